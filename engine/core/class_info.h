@@ -1,0 +1,101 @@
+#pragma once
+// Run-time description of a component class or plain record: its name, its
+// base class, its authored fields (name, kind, address) and the operations it
+// answers by name. Written once per class in a static describe() function
+// (see describe.h); the scene loader, the dump, cloning and message dispatch
+// all read it.
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/message.h"
+#include "engine/core/name.h"
+
+namespace Kelvane::Engine {
+
+class Component;
+class GameObject;
+class Asset;
+struct ClassInfo;
+struct RecordInfo;
+
+enum class FieldKind : unsigned char {
+    Bool, Int, Float, String, Vec2, Vec3, Color, Rotation,  // values
+    ObjectRef, TransformRef, ComponentRef,                  // references to scene objects or templates
+    Asset,                                                  // a picture, sound, clip or font by path
+    Record, Array, EventList,
+};
+
+const char* toString(FieldKind kind);
+
+struct FieldType {
+    FieldKind kind;
+    const ClassInfo* (*componentClass)() = nullptr;  // ComponentRef: the class referred to
+    const RecordInfo* (*record)() = nullptr;         // Record
+    const char* assetType = nullptr;                 // Asset: "sprite", "audio", "animation", "font", ...
+    const FieldType* element = nullptr;              // Array
+
+    // Arrays (std::vector<E>).
+    std::size_t (*arraySize)(const void* field) = nullptr;
+    void (*arrayResize)(void* field, std::size_t n) = nullptr;
+    void* (*arrayAt)(void* field, std::size_t i) = nullptr;
+    // References: read the object referred to; set from an object (a
+    // component reference takes the first component of its class there and
+    // answers false when there is none).
+    GameObject* (*refGet)(const void* field) = nullptr;
+    bool (*refSet)(void* field, GameObject* target) = nullptr;
+    // Assets.
+    std::shared_ptr<Asset> (*assetGet)(const void* field) = nullptr;
+    bool (*assetSet)(void* field, const std::shared_ptr<Asset>& asset) = nullptr;
+};
+
+struct FieldInfo {
+    std::string name;
+    const FieldType* type;
+    void* (*access)(void* owner);
+    void* address(void* owner) const { return access(owner); }
+    const void* address(const void* owner) const { return access(const_cast<void*>(owner)); }
+};
+
+struct RecordInfo {
+    std::string name;
+    std::vector<FieldInfo> fields;
+    const FieldInfo* field(std::string_view n) const;
+};
+
+struct HandlerInfo {
+    Name name;
+    // Delivers the argument, converted to the handler's parameter type;
+    // false (nothing called) when the argument cannot be converted.
+    bool (*invoke)(Component& target, const MessageArg& arg);
+    const char* parameter;  // what the handler takes, for error messages
+};
+
+struct ClassInfo {
+    std::string name;
+    const ClassInfo* base = nullptr;
+    std::unique_ptr<Component> (*create)() = nullptr;
+    std::vector<FieldInfo> fields;     // own fields, in declaration order
+    std::vector<HandlerInfo> handlers;  // own and inherited, own ones first
+
+    bool isA(const ClassInfo& other) const;
+    const HandlerInfo* findHandler(Name n) const {
+        for (const HandlerInfo& h : handlers)
+            if (h.name == n) return &h;
+        return nullptr;
+    }
+    // Fields of the base classes first, then this class's own.
+    std::vector<const FieldInfo*> allFields() const;
+    const FieldInfo* field(std::string_view n) const;
+};
+
+// Every component class by name, for the scene loader.
+class ClassRegistry {
+public:
+    static void add(const ClassInfo& info);
+    static const ClassInfo* find(std::string_view name);
+    static std::vector<const ClassInfo*> all();
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,56 @@
+#include "engine/core/component.h"
+
+#include "engine/core/describe.h"
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace Kelvane::Engine {
+
+const ClassInfo& Component::staticClass() {
+    static const ClassInfo info = [] {
+        ClassInfo c;
+        c.name = "Component";
+        return c;
+    }();
+    return info;
+}
+
+Component::~Component() { token_->alive = false; }
+
+Transform& Component::transform() const { return owner_->transform(); }
+World& Component::world() const { return owner_->world(); }
+
+bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
+
+void Component::setEnabled(bool enabled) {
+    if (enabled_ == enabled) return;
+    enabled_ = enabled;
+    if (!owner_ || !owner_->activeInHierarchy()) return;
+    if (enabled) owner_->bringComponentToLife(*this);
+    else owner_->takeComponentOutOfLife(*this);
+}
+
+void Component::startRoutine(Name name, Routine routine) {
+    if (!isActiveAndEnabled() && !(owner_ && owner_->activeInHierarchy())) {
+        world().log().error("routine \"" + name.str() + "\" not started: object \"" + owner_->path() +
+                            "\" is inactive");
+        return;
+    }
+    world().routines().start(*this, name, std::move(routine));
+}
+
+void Component::stopRoutines(Name name) { world().routines().stop(*this, name); }
+void Component::stopAllRoutines() { world().routines().stopAll(*this); }
+int Component::runningRoutines(Name name) const { return world().routines().count(*this, name); }
+
+void Component::invoke(Name op, float delay) {
+    World& w = world();
+    w.invokes_.push_back({Ref<Component>(this), op, w.time().time() + delay, w.time().frameCount()});
+}
+
+void Component::cancelInvokes() {
+    for (auto& i : world().invokes_)
+        if (i.target.get() == this) i.target.reset();
+}
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,40 @@
+#pragma once
+// References that read empty once their target is destroyed. Every object and
+// component owns a life token; a Ref shares it and checks it on each access,
+// so "empty or destroyed" is one test.
+#include <memory>
+
+namespace Kelvane::Engine {
+
+struct LifeToken {
+    bool alive = true;
+};
+
+template <class T>
+class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) { reset(target); }
+    template <class U>
+    Ref(const Ref<U>& other) : ptr_(other.ptr_), token_(other.token_) {}
+
+    void reset(T* target = nullptr) {
+        ptr_ = target;
+        token_ = target ? lifeTokenOf(*target) : nullptr;
+    }
+    T* get() const { return (token_ && token_->alive) ? ptr_ : nullptr; }
+    T* operator->() const { return get(); }
+    T& operator*() const { return *get(); }
+    explicit operator bool() const { return get() != nullptr; }
+    friend bool operator==(const Ref& a, const Ref& b) { return a.get() == b.get(); }
+    friend bool operator==(const Ref& a, const T* b) { return a.get() == b; }
+
+private:
+    template <class U>
+    friend class Ref;
+    T* ptr_ = nullptr;
+    std::shared_ptr<LifeToken> token_;
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,131 @@
+#include "engine/core/transform.h"
+
+#include <algorithm>
+
+#include "engine/core/game_object.h"
+#include "engine/math/math.h"
+
+namespace Kelvane::Engine {
+
+void Transform::setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+Vec3 Transform::localEulerAngles() const { return Math::toEuler(localRotation_); }
+void Transform::setLocalEulerAngles(Vec3 d) { localRotation_ = Math::fromEuler(d); }
+
+Vec3 Transform::position() const {
+    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::setPosition(Vec3 world) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+}
+
+void Transform::setRotation(Quat world) {
+    world = glm::normalize(world);
+    localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+}
+
+Vec3 Transform::eulerAngles() const { return Math::toEuler(rotation()); }
+void Transform::setEulerAngles(Vec3 d) { setRotation(Math::fromEuler(d)); }
+
+Vec3 Transform::lossyScale() const {
+    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+}
+
+Vec3 Transform::forward() const { return rotation() * Math::kForward; }
+Vec3 Transform::right() const { return rotation() * Math::kRight; }
+Vec3 Transform::up() const { return rotation() * Math::kUp; }
+
+Vec3 Transform::transformPoint(Vec3 p) const {
+    Vec3 inParent = localRotation_ * (localScale_ * p) + localPosition_;
+    return parent_ ? parent_->transformPoint(inParent) : inParent;
+}
+
+static float safeDiv(float a, float b) { return b == 0.0f ? 0.0f : a / b; }
+
+Vec3 Transform::inverseTransformPoint(Vec3 world) const {
+    Vec3 inParent = parent_ ? parent_->inverseTransformPoint(world) : world;
+    Vec3 unrotated = glm::inverse(localRotation_) * (inParent - localPosition_);
+    return {safeDiv(unrotated.x, localScale_.x), safeDiv(unrotated.y, localScale_.y),
+            safeDiv(unrotated.z, localScale_.z)};
+}
+
+void Transform::lookAt(Vec3 target) { setRotation(Math::lookRotation(target - position())); }
+
+void Transform::detachFromParent() {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_ = nullptr;
+}
+
+void Transform::setParent(Transform* parent, bool keepWorld) {
+    if (parent == parent_) return;
+    if (parent && parent->isChildOf(*this)) return;  // would make a cycle
+    Vec3 p = position();
+    Quat r = rotation();
+    Vec3 s = lossyScale();
+    detachFromParent();
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keepWorld) {
+        setPosition(p);
+        setRotation(r);
+        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
+        localScale_ = {safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)};
+    }
+    owner_->onParentChanged();
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->parent_) t = t->parent_;
+    return *t;
+}
+
+bool Transform::isChildOf(const Transform& ancestor) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == &ancestor) return true;
+    return false;
+}
+
+Transform* Transform::child(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return children_[static_cast<std::size_t>(index)];
+}
+
+int Transform::siblingIndex() const {
+    if (!parent_) return 0;
+    auto& sib = parent_->children_;
+    return static_cast<int>(std::find(sib.begin(), sib.end(), this) - sib.begin());
+}
+
+void Transform::setSiblingIndex(int index) {
+    if (!parent_) return;
+    auto& sib = parent_->children_;
+    sib.erase(std::find(sib.begin(), sib.end(), this));
+    index = std::clamp(index, 0, static_cast<int>(sib.size()));
+    sib.insert(sib.begin() + index, this);
+}
+
+Transform* Transform::find(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const Transform* at = this;
+    while (!path.empty()) {
+        auto slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : at->children_)
+            if (c->gameObject().name() == part) { next = c; break; }
+        if (!next) return nullptr;
+        at = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(at);
+}
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,76 @@
+#pragma once
+// Placement of a scene object: local position, rotation and scale relative to
+// the parent, ordered children. World values are derived on demand.
+#include <string_view>
+#include <vector>
+
+#include "engine/math/types.h"
+
+namespace Kelvane::Engine {
+
+class GameObject;
+
+class Transform {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    Quat localRotation() const { return localRotation_; }
+    void setLocalRotation(Quat q);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s) { localScale_ = s; }
+    Vec3 localEulerAngles() const;
+    void setLocalEulerAngles(Vec3 degrees);
+
+    Vec3 position() const;
+    void setPosition(Vec3 world);
+    Quat rotation() const;
+    void setRotation(Quat world);
+    Vec3 eulerAngles() const;
+    void setEulerAngles(Vec3 degrees);
+    void setPositionAndRotation(Vec3 p, Quat q) { setPosition(p); setRotation(q); }
+    Vec3 lossyScale() const;
+
+    Vec3 forward() const;
+    Vec3 right() const;
+    Vec3 up() const;
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+    Vec3 transformDirection(Vec3 local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(Vec3 world) const { return glm::inverse(rotation()) * world; }
+    void translate(Vec3 worldOffset) { setPosition(position() + worldOffset); }
+    void lookAt(Vec3 worldTarget);
+
+    Transform* parent() const { return parent_; }
+    // With keepWorld the object stays where it is in the world; otherwise its
+    // local values are kept and it moves with the new parent.
+    void setParent(Transform* parent, bool keepWorld = true);
+    Transform& root();
+    bool isChildOf(const Transform& ancestor) const;  // true for itself too
+
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    // A direct child by name, or a path "a/b/c" through direct children.
+    Transform* find(std::string_view path) const;
+
+private:
+    friend class World;
+    void detachFromParent();
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{0, 0, 0};
+    Quat localRotation_{1, 0, 0, 0};
+    Vec3 localScale_{1, 1, 1};
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,198 @@
+#pragma once
+// The world: every object, the frame loop, time, random numbers, the log, the
+// timed routines, scene loading and the platform services.
+//
+// One frame, single-threaded, in this order:
+//   1. advance time
+//   2. systems' beginFrame (input)
+//   3. systems' physicsStep (trigger entries are delivered here)
+//   4. onStart of components that became active and have not started
+//   5. onUpdate of every active component, in creation order
+//   6. systems' afterUpdate (animation, interface)
+//   7. timed routines whose waits are over
+//   8. operations invoked by name whose delay is over
+//   9. destruction (deferred and delayed), then a requested scene load
+//  10. systems' endFrame
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/core/routine_scheduler.h"
+#include "engine/core/time.h"
+
+namespace Kelvane::Engine {
+
+class DebugDraw;
+
+// A platform service that takes part in the frame (input, physics, animation,
+// interface, audio).
+class WorldSystem {
+public:
+    virtual ~WorldSystem() = default;
+    virtual void beginFrame(World&) {}
+    virtual void physicsStep(World&) {}
+    virtual void afterUpdate(World&) {}
+    virtual void endFrame(World&) {}
+};
+
+// Builds the scene of that name into the world; returns false (after logging
+// why) when it cannot, and must then leave the current scene untouched.
+using SceneLoader = std::function<bool(World&, const std::string& name)>;
+
+namespace detail {
+std::size_t nextServiceId();
+template <class S>
+inline const std::size_t serviceId = nextServiceId();
+}  // namespace detail
+
+class World {
+public:
+    explicit World(std::uint64_t seed = 1);
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    Time& time() { return time_; }
+    const Time& time() const { return time_; }
+    Random& random() { return random_; }
+    Log& log() { return log_; }
+    const Log& log() const { return log_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    // Objects. createObject makes a live scene object (components added to it
+    // come to life at once); createDetached makes a template or a tree being
+    // built, whose hooks never run until addToScene.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    GameObject& createDetached(std::string name, Transform* parent = nullptr);
+    void addToScene(GameObject& root);
+    // A copy of the tree named "<name>(Clone)". References inside the tree
+    // point into the copy. Without a position it takes the original's local
+    // placement (relative to `parent` when given).
+    GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
+    GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    // The copy of a component: the component at the same place in the clone.
+    template <class T>
+    T& instantiate(const T& original, Vec3 position, Quat rotation, Transform* parent = nullptr) {
+        GameObject& copy = instantiate(original.gameObject(), position, rotation, parent);
+        return *static_cast<T*>(counterpart(original, copy));
+    }
+    template <class T>
+    T& instantiate(const T& original, Transform* parent = nullptr) {
+        GameObject& copy = instantiate(original.gameObject(), parent);
+        return *static_cast<T*>(counterpart(original, copy));
+    }
+    // Destroys at the end of this frame, or after `delay` scaled seconds.
+    void destroy(GameObject& object, float delay = 0);
+    void destroy(Component& component);
+    void keepAcrossLoads(GameObject& object);
+
+    // Look-ups in the scene (never templates). Active objects only unless
+    // includeInactive.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // A root object by name, or a path "Root/Child".
+    GameObject* find(std::string_view path) const;
+    template <class T>
+    T* findObjectOfType(bool includeInactive = false) const {
+        for (auto& o : objects_) {
+            if (!o->inScene_ || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            if (T* c = o->getComponent<T>()) return c;
+        }
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (auto& o : objects_) {
+            if (!o->inScene_ || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
+            for (auto& c : o->components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        }
+        return out;
+    }
+    std::vector<GameObject*> rootObjects() const;  // in the scene, in creation order
+    std::size_t objectCount() const { return objects_.size(); }
+
+    // Scenes. loadScene takes effect at the end of the frame.
+    void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
+    void loadScene(std::string name) { pendingScene_ = std::move(name); hasPendingScene_ = true; }
+    bool loadSceneNow(const std::string& name);
+    const std::string& activeSceneName() const { return activeScene_; }
+    void setActiveSceneName(std::string name) { activeScene_ = std::move(name); }
+    // Destroys at once every scene object not kept across loads.
+    void unloadScene();
+
+    // The frame.
+    void step(double unscaledSeconds);
+    void addSystem(WorldSystem& system) { systems_.push_back(&system); }
+    void removeSystem(WorldSystem& system);
+
+    template <class S>
+    void setService(S* service) {
+        auto id = detail::serviceId<S>;
+        if (services_.size() <= id) services_.resize(id + 1, nullptr);
+        services_[id] = service;
+    }
+    template <class S>
+    S* service() const {
+        auto id = detail::serviceId<S>;
+        return id < services_.size() ? static_cast<S*>(services_[id]) : nullptr;
+    }
+
+    // Scene-editor hooks: have no effect in play unless a viewer asks.
+    void drawDebug(DebugDraw& draw);
+    void notifySettingChanged();
+
+    // For the physics system.
+    void deliverTriggerEnter(GameObject& trigger, Collider& other);
+
+private:
+    friend class GameObject;
+    friend class Component;
+
+    GameObject& makeObject(std::string name, Transform* parent, bool live);
+    void registerComponent(Component& c);
+    void runStarts();
+    void runUpdates();
+    void runInvokes();
+    void runDestruction();
+    void destroyTree(GameObject& object);
+    Component* counterpart(const Component& original, GameObject& copy) const;
+
+    struct Invoke {
+        Ref<Component> target;
+        Name op;
+        double due;
+        unsigned long long frame;
+    };
+    struct DelayedDestroy {
+        Ref<GameObject> target;
+        double due;
+    };
+
+    Time time_;
+    Random random_;
+    Log log_;
+    RoutineScheduler routines_{*this};
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Component*> components_;  // live components, creation order; null holes
+    std::vector<Component*> starting_;
+    std::vector<GameObject*> doomed_;
+    std::vector<Component*> doomedComponents_;
+    std::vector<DelayedDestroy> delayed_;
+    std::vector<Invoke> invokes_;
+    std::vector<WorldSystem*> systems_;
+    std::vector<void*> services_;
+    SceneLoader sceneLoader_;
+    std::string activeScene_;
+    std::string pendingScene_;
+    bool hasPendingScene_ = false;
+    bool needsSweep_ = false;  // destroyed objects wait to be freed
+};
+
+}  // namespace Kelvane::Engine
