@@ -23,6 +23,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
+#include "engine/core/screen.h"
 #include "engine/core/time.h"
 
 namespace Kelvane::Engine {
@@ -63,6 +64,8 @@ public:
     Log& log() { return log_; }
     const Log& log() const { return log_; }
     RoutineScheduler& routines() { return routines_; }
+    Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
 
     // Objects. createObject makes a live scene object (components added to it
     // come to life at once); createDetached makes a template or a tree being
@@ -176,6 +179,7 @@ private:
     };
 
     Time time_;
+    Screen screen_;
     Random random_;
     Log log_;
     RoutineScheduler routines_{*this};
