@@ -1,0 +1,75 @@
+#include "engine/scene/asset_registry.h"
+
+#include <system_error>
+
+namespace Kelvane::Engine {
+
+AssetRegistry::AssetRegistry(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
+
+void AssetRegistry::setContentRoot(std::filesystem::path root) {
+    contentRoot_ = std::move(root);
+    cache_.clear();
+}
+
+void AssetRegistry::registerLoader(std::string type, Loader loader) {
+    loaders_.insert_or_assign(std::move(type), std::move(loader));
+}
+
+bool AssetRegistry::hasLoader(std::string_view type) const { return loaders_.find(type) != loaders_.end(); }
+
+std::filesystem::path AssetRegistry::resolve(std::string_view path, std::string& error) const {
+    if (path.empty()) {
+        error = "empty asset path";
+        return {};
+    }
+    if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) {
+        error = "asset path \"" + std::string(path) + "\" must use '/' separators";
+        return {};
+    }
+    std::filesystem::path p{std::string(path)};
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
+        error = "asset path \"" + std::string(path) + "\" is absolute; paths are relative to the content folder";
+        return {};
+    }
+    for (const auto& part : p) {
+        if (part == "..") {
+            error = "asset path \"" + std::string(path) + "\" leaves the content folder";
+            return {};
+        }
+    }
+    return contentRoot_ / p.lexically_normal();
+}
+
+std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_view path, std::string& error) {
+    auto key = std::make_pair(std::string(type), std::string(path));
+    if (auto it = cache_.find(key); it != cache_.end()) return it->second;
+
+    auto loader = loaders_.find(type);
+    if (loader == loaders_.end()) {
+        error = "no loader for asset type \"" + std::string(type) + "\"";
+        return nullptr;
+    }
+    std::filesystem::path file = resolve(path, error);
+    if (file.empty()) return nullptr;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        error = "missing asset \"" + std::string(path) + "\" (no file " + file.generic_string() + ")";
+        return nullptr;
+    }
+    std::string reason;
+    std::shared_ptr<Asset> asset = loader->second(file, reason);
+    if (!asset) {
+        error = "cannot load asset \"" + std::string(path) + "\": " + (reason.empty() ? "loader failed" : reason);
+        return nullptr;
+    }
+    if (std::string_view(asset->assetType()) != type) {
+        error = "asset \"" + std::string(path) + "\" loaded as \"" + asset->assetType() + "\", not \"" +
+                std::string(type) + "\"";
+        return nullptr;
+    }
+    asset->path = std::string(path);
+    cache_.emplace(std::move(key), asset);
+    return asset;
+}
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,72 @@
+#pragma once
+// Loads and caches assets (pictures, sounds, animation clips, fonts, ...) by
+// their path under the content root.
+//
+// Each module that defines an asset class registers one loader for its type
+// name (the class's kAssetType), e.g. in its register function:
+//
+//     registry.registerLoader(Sprite::kAssetType,
+//         [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
+//             ...; if (bad) { error = "not a PNG picture"; return nullptr; }
+//             return sprite;
+//         });
+//
+// The registry calls the loader with the full file path (content root joined
+// with the authored path) and sets Asset::path to the authored path itself.
+// A loader reports failure by returning nullptr, with a reason in `error`.
+//
+// Paths are relative to the content root with '/' separators; a path that is
+// absolute or climbs out of the root ("..") is refused before any file is
+// touched. A loaded asset is cached: the same path of the same type yields the
+// same object until clear().
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "engine/core/asset.h"
+
+namespace Kelvane::Engine {
+
+class AssetRegistry {
+public:
+    using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
+
+    explicit AssetRegistry(std::filesystem::path contentRoot = "content");
+
+    const std::filesystem::path& contentRoot() const { return contentRoot_; }
+    // Changing the root forgets every cached asset.
+    void setContentRoot(std::filesystem::path root);
+
+    // Replaces any loader already registered for the type.
+    void registerLoader(std::string type, Loader loader);
+    bool hasLoader(std::string_view type) const;
+
+    // The asset of `type` at `path` (relative to the content root), loaded on
+    // first use. On failure: nullptr and a one-line reason in `error` (unknown
+    // type, path outside the content root, missing file, the loader's reason,
+    // or a loader that made an asset of another type).
+    std::shared_ptr<Asset> load(std::string_view type, std::string_view path, std::string& error);
+
+    template <class T>
+    AssetRef<T> load(std::string_view path, std::string& error) {
+        return std::static_pointer_cast<T>(load(T::kAssetType, path, error));
+    }
+
+    // The full file path for an authored path, or an empty path and a reason
+    // when the authored path is empty, absolute or leaves the content root.
+    std::filesystem::path resolve(std::string_view path, std::string& error) const;
+
+    void clear() { cache_.clear(); }
+    std::size_t cachedCount() const { return cache_.size(); }
+
+private:
+    std::filesystem::path contentRoot_;
+    std::map<std::string, Loader, std::less<>> loaders_;
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>> cache_;  // (type, path)
+};
+
+}  // namespace Kelvane::Engine
