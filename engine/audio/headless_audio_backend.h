@@ -1,0 +1,50 @@
+#pragma once
+// The backend of tests and headless runs: no sound, but voices run for the
+// clip's length at their pitch (looping ones until stopped), and every play is
+// recorded.
+#include <unordered_map>
+#include <vector>
+
+#include "engine/audio/audio_backend.h"
+
+namespace Kelvane::Engine {
+
+class HeadlessAudioBackend : public AudioBackend {
+public:
+    struct PlayRecord {
+        VoiceId voice;
+        VoiceStart start;  // clip, source, gain (effective volume), pitch, loop, oneShot
+        double at;         // backend time (seconds advanced) when it started
+    };
+
+    VoiceId start(const VoiceStart& voice) override;
+    void stop(VoiceId voice) override;
+    void setGain(VoiceId voice, float gain) override;
+    void setPitch(VoiceId voice, float pitch) override;
+    bool playing(VoiceId voice) const override;
+    void advance(double realSeconds) override;
+
+    const std::vector<PlayRecord>& plays() const { return plays_; }
+    void clearPlays() { plays_.clear(); }
+    // Current gain and pitch of a playing voice (0 when it is not playing).
+    float gain(VoiceId voice) const;
+    float pitch(VoiceId voice) const;
+    // Seconds into the clip.
+    double position(VoiceId voice) const;
+    std::size_t playingCount() const { return voices_.size(); }
+    double now() const { return now_; }
+
+private:
+    struct Voice {
+        std::shared_ptr<const AudioClip> clip;
+        float gain, pitch;
+        bool loop;
+        double position = 0;
+    };
+    std::unordered_map<VoiceId, Voice> voices_;
+    std::vector<PlayRecord> plays_;
+    VoiceId next_ = 1;
+    double now_ = 0;
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,141 @@
+#pragma once
+// The input service. Register it with world.setService<Input>(&input) and
+// world.addSystem(input): at the start of every frame it polls its sources,
+// applies their events and works out every named input of its map.
+//
+// Named inputs:
+//   buttonHeld      down in this frame
+//   buttonPressed   went down in this frame (it was not held in the previous one)
+//   buttonReleased  went up in this frame; a press and release within one
+//                   frame reads as both pressed and released, not held
+//   axisRaw         the immediate value: -1, 0 or +1 from the buttons, or the
+//                   analog value (pad axis, mouse motion this frame times its
+//                   scale, wheel notches this frame times its scale), whichever
+//                   is largest in size
+//   axis            smoothed: the button part moves toward its target by
+//                   `sensitivity` per second, back toward 0 by `gravity` per
+//                   second, and with `snap` jumps to 0 first when reversed;
+//                   analog sources are not smoothed. Counts unscaled time, so
+//                   it also settles while the game is paused.
+// Reading a name the map does not have logs one error per name and reads as
+// not held / 0.
+//
+// Pointer and touches: the pointer position is the mouse position (screen
+// pixels, origin bottom left). While touches simulate the mouse (the default,
+// as on a phone), the first finger down moves the pointer and holds the
+// primary mouse button. With multi-touch off only the first finger counts;
+// fingers put down while it is on the screen are ignored until they lift.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/input/input_map.h"
+#include "engine/input/input_source.h"
+#include "engine/input/touch.h"
+
+namespace Kelvane::Engine {
+
+class Input : public WorldSystem {
+public:
+    // Logs into the world's log; starts with the built-in map.
+    explicit Input(World& world);
+
+    // The map. loadMap logs every problem of the file (see input_map.h) and
+    // answers whether the file was read without any.
+    void setMap(InputMap map);
+    bool loadMap(const std::filesystem::path& file);
+    const InputMap& map() const { return map_; }
+    bool hasInput(std::string_view name) const;
+
+    // Sources are polled in the order added; the caller keeps them alive.
+    void addSource(InputSource& source);
+    void removeSource(InputSource& source);
+    // Applies an event at the start of the next frame (before the sources').
+    void post(const InputEvent& event) { posted_.push_back(event); }
+
+    bool buttonHeld(std::string_view name) const;
+    bool buttonPressed(std::string_view name) const;
+    bool buttonReleased(std::string_view name) const;
+    float axis(std::string_view name) const;
+    float axisRaw(std::string_view name) const;
+
+    // Devices.
+    Vec2 pointerPosition() const { return pointer_; }
+    Vec2 mouseMotion() const { return mouseDelta_; }  // pixels this frame
+    bool mouseButtonHeld(int button) const;
+    bool mouseButtonPressed(int button) const;
+    bool mouseButtonReleased(int button) const;
+    bool keyHeld(Key key) const;
+    bool keyPressed(Key key) const;
+    float padAxisValue(int pad, PadAxis axis) const;
+    bool padButtonHeld(int pad, PadButton button) const;
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+    const std::vector<Touch>& touches() const { return touches_; }
+    bool multiTouchEnabled() const { return multiTouch_; }
+    void setMultiTouchEnabled(bool enabled);
+    bool touchesSimulateMouse() const { return touchMouse_; }
+    void setTouchesSimulateMouse(bool enabled) { touchMouse_ = enabled; }
+
+    void beginFrame(World& world) override;
+
+private:
+    struct Edge {
+        bool down = false;
+        bool wentDown = false;  // a down event arrived this frame
+    };
+    struct NamedState {
+        bool held = false, pressed = false, released = false;
+        bool scriptHeld = false, scriptTapped = false;
+        float scriptAxis = 0;
+        float raw = 0, smoothed = 0, digital = 0;  // digital: the smoothed button part
+    };
+
+    void startFrame();
+    void apply(const InputEvent& e);
+    void applyTouch(const InputEvent& e);
+    void update(float dt);
+    void updateNamed(const InputDef& def, NamedState& s, float dt);
+    bool bindingDown(const ButtonBinding& b, bool& wentDown) const;
+    float analogValue(const AxisBinding& a) const;
+    float padValue(int pad, PadAxis axis) const;
+    const NamedState* state(std::string_view name) const;
+    NamedState* namedForEvent(Name name);
+    void reportUnknown(std::string_view name, const char* what) const;
+    void indexMap();
+
+    World& world_;
+    InputMap map_;
+    std::vector<NamedState> named_;  // parallel to map_.inputs()
+    std::vector<InputSource*> sources_;
+    std::vector<InputEvent> posted_;
+    std::vector<InputEvent> events_;  // reused every frame
+
+    Edge keys_[kKeyCount];
+    Edge mouse_[kMouseButtonCount];
+    Edge touchButton_;  // the primary mouse button as held by the first finger
+    bool mousePrev_[kMouseButtonCount] = {};
+    bool mouseHeld_[kMouseButtonCount] = {};
+    bool mousePressed_[kMouseButtonCount] = {};
+    bool mouseReleased_[kMouseButtonCount] = {};
+    Edge padButtons_[kMaxPads][kPadButtonCount];
+    float padAxes_[kMaxPads][kPadAxisCount] = {};
+    Vec2 pointer_{0, 0};
+    Vec2 mouseDelta_{0, 0};
+    float wheel_ = 0;
+
+    std::vector<Touch> touches_;
+    std::vector<int> ignoredTouches_;
+    int primaryTouch_ = -1;  // id of the finger that drives the pointer, -1 for none
+    bool multiTouch_ = true;
+    bool touchMouse_ = true;
+
+    mutable std::unordered_set<std::string> reported_;  // unknown names already logged
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,23 @@
+#pragma once
+// Replacing a file so that a crash or a failed write never loses the old
+// contents: write a temporary file in the same folder, flush it to the disk,
+// then rename it over the target (and flush the folder).
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Kelvane::Engine {
+
+enum class AtomicWriteStep { CreateTemp, Write, Sync, Rename };
+
+// Tests pass a hook that answers false to make a step fail as if the system
+// had refused it.
+using AtomicWriteHook = std::function<bool(AtomicWriteStep)>;
+
+// Creates the folder when needed. False with a reason in `error` (and the
+// target untouched, no temporary file left) when any step fails.
+bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error,
+                         const AtomicWriteHook& hook = {});
+
+}  // namespace Kelvane::Engine
