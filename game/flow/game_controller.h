@@ -1,0 +1,122 @@
+#pragma once
+// The one controller of a level: it holds the players, the route and the
+// interface canvases, prepares the level before the first frame and runs the
+// frame loop that turns the players' input into play. Operations that work
+// on a player (aiming, shooting) are the controller's too; they live beside
+// the player code.
+#include <string>
+#include <vector>
+
+#include "engine/core/core.h"
+#include "game/types/rank.h"
+
+namespace Kelvane::Engine {
+class Animation;
+class AnimationClip;
+class AudioSource;
+}  // namespace Kelvane::Engine
+
+namespace Kelvane {
+
+class KLVPlayer;
+class KLVWaypoint;
+class KLVWaypointArrow;
+
+class KLVGameController : public Engine::Component {
+    KLV_COMPONENT(KLVGameController, Engine::Component)
+public:
+    Engine::Ref<KLVPlayer> playerObject;
+    Engine::Ref<Engine::Animation> playerAnimation;
+    Engine::Ref<KLVPlayer> player2Object;
+    bool playerMoving = false;
+    Engine::Ref<KLVWaypoint> currentWaypoint;
+    Engine::Ref<KLVWaypointArrow> waypointArrow;  // template
+    int enemiesLeft = 0;
+    float startDelay = 1;
+    bool isMobile = false;
+    Engine::Ref<Engine::Transform> gameCanvas;
+    Engine::Ref<Engine::Transform> pauseCanvas;
+    Engine::Ref<Engine::Transform> gameOverCanvas;
+    Engine::Ref<Engine::Transform> victoryCanvas;
+    bool isGameOver = false;
+    std::string mainMenuLevelName = "StartMenu";
+    std::string pauseButton = "Cancel";
+    bool isPaused = false;
+    std::string soundSourceTag = "Sound";
+    Engine::Ref<Engine::AudioSource> soundSource;
+    std::string confirmButton = "Submit";
+    int index = 0;
+    float accuracyBonus = 10000;
+    float healthBonus = 5000;
+    float completionBonus = 10000;
+    std::vector<Types::Rank> gameEndRanks;
+
+    // Lifecycle: set-up (game_controller.cpp) and the frame loop (frame_loop.cpp).
+    void onCreated() override;
+    void onStart() override;
+    void onUpdate() override;
+    void onSettingChanged() override;
+
+    void Pause(bool showMenu);
+    void Unpause();
+
+    // Route (route.cpp).
+    void WaypointReached();
+    Engine::Routine MoveToWaypoint(Engine::Ref<KLVWaypoint> targetWaypoint);
+    // Starts the timed routine MoveToWaypoint; the answer to "MoveToWaypoint".
+    void StartMoveToWaypoint(KLVWaypoint* targetWaypoint);
+
+    // Level end (game/presentation/level_end.cpp).
+    void FinalScore(Engine::Transform* scoreCanvas);
+    // Starts the timed routine GameOver with the delay; the answer to "GameOver".
+    void StartGameOver(int delay);
+    void StartVictory(float delay);
+
+    // Aiming and shooting (game/player/aiming.cpp, game/player/shooting.cpp).
+    void Aiming(KLVPlayer* player);
+    void Shoot(KLVPlayer* player);
+
+    static void describe(Engine::ClassBuilder<KLVGameController>& c);
+
+private:
+    void Restart();
+
+    // Set-up steps, in order.
+    void placeCrosshairs();
+    void bindGameCanvas();
+    void findSoundSource();
+    void placePlayerOnRoute();
+
+    // Frame-loop steps, in order (frame_loop.cpp). The steps of aiming, the
+    // fire-rate counters, the trigger test with reload and the next weapon
+    // are defined beside the weapon code; items, cover and the wave-end test
+    // join at their places in onUpdate.
+    bool countDownStartDelay();
+    void serveLevelEnd();
+    void lookAtEnemies();
+    void aimPlayers();
+    void freeLook();
+    void countFireRates();
+    bool pointerOverInterface() const;
+    void serveTriggers();
+    void switchWeapons();
+    void servePauseButton();
+    Engine::Transform& viewOf(KLVPlayer& player) const;
+    bool playerOneHiding() const;
+
+    // Movement along the route (route.cpp).
+    void offerBranches(KLVWaypoint& waypoint);
+    void stepTowards(KLVWaypoint& leaving, KLVWaypoint& target);
+    bool movementGoesOn(const KLVWaypoint& leaving, const KLVWaypoint& target) const;
+    void playOnPlayer(const Engine::AssetRef<Engine::AnimationClip>& clip);
+    void stopPlayerAnimation();
+    void setHideButtonActive(bool active);
+
+    // Level end (level_end.cpp).
+    Engine::Routine GameOver(float delay);
+    Engine::Routine Victory(float delay);
+    // The first end to start wins; false when the level has already ended.
+    bool beginLevelEnd();
+};
+
+}  // namespace Kelvane
