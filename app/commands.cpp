@@ -1,0 +1,127 @@
+#include "app/commands.h"
+
+#include <fstream>
+
+#include "app/dump.h"
+#include "app/headless_run.h"
+#include "app/report.h"
+#include "engine/runtime/runtime.h"
+#include "engine/scene/scene_error.h"
+
+namespace Kelvane::App {
+
+using namespace Engine;
+
+namespace {
+
+Runtime makeRuntime(const Options& options) {
+    RuntimeOptions ro;
+    ro.contentRoot = options.contentRoot;
+    return Runtime(std::move(ro));
+}
+
+// Writes JSON to a file or, for "-", to standard output.
+bool writeJson(const nlohmann::json& json, const std::string& target, std::ostream& out, std::ostream& err) {
+    std::string text = json.dump(2) + "\n";
+    if (target == "-") {
+        out << text;
+        return true;
+    }
+    std::ofstream file(target, std::ios::binary);
+    if (file) file << text;
+    if (!file) {
+        err << "kelvane: cannot write " << target << "\n";
+        return false;
+    }
+    return true;
+}
+
+int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::ostream& err) {
+    bool ok = true;
+    if (options.run.report) ok &= writeJson(buildReport(run.world(), run.summary()), *options.run.report, out, err);
+    if (options.run.dump) ok &= writeJson(dumpWorld(run.world()), *options.run.dump, out, err);
+    return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    ParseResult parsed = parseOptions(args);
+    if (!parsed.options) {
+        err << "kelvane: " << parsed.error << "\n" << usageText();
+        return 2;
+    }
+    const Options& o = *parsed.options;
+    switch (o.command) {
+        case CommandKind::Help: out << usageText(); return 0;
+        case CommandKind::Scenes: return listScenes(o, out, err);
+        case CommandKind::Check: return checkFiles(o, out, err);
+        case CommandKind::Run: return runScene(o, out, err);
+        case CommandKind::Play: return playScene(o, out, err);
+    }
+    return 2;
+}
+
+int listScenes(const Options& options, std::ostream& out, std::ostream& err) {
+    Runtime runtime = makeRuntime(options);
+    SceneErrors errors;
+    auto names = runtime.sceneNames(errors);
+    if (!errors.empty()) {
+        err << describe(errors);
+        return 1;
+    }
+    for (const std::string& name : names) out << name << "\n";
+    return 0;
+}
+
+int checkFiles(const Options& options, std::ostream& out, std::ostream& err) {
+    Runtime runtime = makeRuntime(options);
+    int bad = 0;
+    for (const std::string& file : options.files) {
+        SceneErrors errors = runtime.checkFile(file);
+        if (errors.empty()) {
+            out << file << ": ok\n";
+            continue;
+        }
+        ++bad;
+        err << describe(errors);
+    }
+    if (bad) err << "kelvane: " << bad << " of " << options.files.size() << " files have errors\n";
+    return bad ? 1 : 0;
+}
+
+int runScene(const Options& options, std::ostream& out, std::ostream& err) {
+    HeadlessRun run(options, nullptr);
+    std::string error;
+    if (!run.start(error)) {
+        err << "kelvane: " << error << "\n";
+        return 1;
+    }
+    run.run();
+    return finishRun(options, run, out, err);
+}
+
+int playScene(const Options& options, std::ostream& out, std::ostream& err) {
+    Options o = options;
+    if (o.run.scene.empty()) {
+        Runtime runtime = makeRuntime(o);
+        SceneErrors errors;
+        o.run.scene = runtime.startScene(errors);
+        if (o.run.scene.empty()) {
+            err << "kelvane: the scene list names no start scene\n" << describe(errors);
+            return 1;
+        }
+    }
+    // No window backend is built in yet.
+    out << "kelvane: no window can be opened here; playing \"" << o.run.scene << "\" headless with autoplay\n";
+    HeadlessRun run(o, &out);
+    std::string error;
+    if (!run.start(error)) {
+        err << "kelvane: " << error << "\n";
+        return 1;
+    }
+    run.run();
+    return finishRun(o, run, out, err);
+}
+
+}  // namespace Kelvane::App

@@ -1,0 +1,20 @@
+#pragma once
+// The commands of the `kelvane` program. Each returns the exit status and
+// writes its output and errors to the given streams.
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/options.h"
+
+namespace Kelvane::App {
+
+// Parses the arguments (without the program name) and runs the command.
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+int listScenes(const Options& options, std::ostream& out, std::ostream& err);
+int checkFiles(const Options& options, std::ostream& out, std::ostream& err);
+int runScene(const Options& options, std::ostream& out, std::ostream& err);
+int playScene(const Options& options, std::ostream& out, std::ostream& err);
+
+}  // namespace Kelvane::App

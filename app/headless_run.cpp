@@ -1,0 +1,82 @@
+#include "app/headless_run.h"
+
+#include <cmath>
+
+#include "app/autoplay.h"
+#include "app/progress.h"
+#include "engine/input/scripted_input.h"
+
+namespace Kelvane::App {
+
+using namespace Engine;
+
+bool isScenePath(const std::string& scene) {
+    return scene.find('/') != std::string::npos || scene.ends_with(".json");
+}
+
+HeadlessRun::HeadlessRun(const Options& options, std::ostream* progress)
+    : options_(options), progressOut_(progress) {}
+
+HeadlessRun::~HeadlessRun() {
+    // The world goes before the input sources it polls.
+    runtime_.reset();
+}
+
+bool HeadlessRun::start(std::string& error) {
+    const RunOptions& run = options_.run;
+    RuntimeOptions ro;
+    ro.seed = run.seed;
+    ro.screen = Screen{run.screenWidth, run.screenHeight, run.phone};
+    ro.frameTime = run.frameTime;
+    ro.contentRoot = options_.contentRoot;
+    if (run.input) {
+        auto loaded = ScriptedInput::load(*run.input);
+        if (!loaded.ok()) {
+            error = "cannot read the input script " + *run.input + ":";
+            for (auto& e : loaded.errors) error += "\n  " + e;
+            return false;
+        }
+        script_ = std::move(loaded.script);
+        ro.input = script_.get();
+    } else if (run.autoplay) {
+        autoplay_ = std::make_unique<Autoplay>();
+        ro.input = autoplay_.get();
+    }
+    runtime_ = std::make_unique<Runtime>(std::move(ro));
+    if (autoplay_) autoplay_->attach(runtime_->world());
+    if (progressOut_) progress_ = std::make_unique<ProgressPrinter>(*progressOut_);
+    summary_.seed = run.seed;
+    return loadScene(error);
+}
+
+bool HeadlessRun::loadScene(std::string& error) {
+    const std::string& scene = options_.run.scene;
+    World& world = runtime_->world();
+    std::size_t logBefore = world.log().entries().size();
+    bool ok = isScenePath(scene) ? runtime_->loadSceneFile(scene) : runtime_->loadScene(scene);
+    if (ok) return true;
+    error = "cannot load the scene \"" + scene + "\"";
+    const auto& entries = world.log().entries();
+    for (std::size_t i = logBefore; i < entries.size(); ++i)
+        if (entries[i].level != LogLevel::Info) error += "\n  " + entries[i].text;
+    return false;
+}
+
+void HeadlessRun::run() {
+    const RunOptions& run = options_.run;
+    World& world = runtime_->world();
+    FrameDriver& driver = runtime_->driver();
+    // Frames of unscaled time: the last frame ends at or after `seconds`.
+    auto frames = static_cast<unsigned long long>(std::ceil(run.seconds / run.frameTime - 1e-9));
+    for (unsigned long long i = 0; i < frames; ++i) {
+        driver.step();
+        ++summary_.frames;
+        if (progress_) progress_->afterFrame(world);
+        end_ = shownLevelEnd(world);
+        if (run.untilEnd && end_ != LevelEnd::None) break;
+    }
+    summary_.ended = end_ != LevelEnd::None;
+    if (progress_) progress_->printEnd(world, end_);
+}
+
+}  // namespace Kelvane::App

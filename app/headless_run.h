@@ -1,0 +1,53 @@
+#pragma once
+// One headless run of a scene: builds the runtime with the chosen input
+// (an input script, the autoplay player or none), loads the scene, steps it
+// with a fixed frame time until the time is up or, when asked, the level has
+// ended with its end screen shown.
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include "app/level_state.h"
+#include "app/options.h"
+#include "app/report.h"
+#include "engine/runtime/runtime.h"
+
+namespace Kelvane::Engine {
+class ScriptedInput;
+}
+
+namespace Kelvane::App {
+
+class Autoplay;
+class ProgressPrinter;
+
+class HeadlessRun {
+public:
+    HeadlessRun(const Options& options, std::ostream* progress);
+    ~HeadlessRun();
+
+    // Reads the input script and loads the scene; false with the reasons.
+    bool start(std::string& error);
+    void run();
+
+    Engine::World& world() { return runtime_->world(); }
+    RunSummary summary() const { return summary_; }
+    LevelEnd end() const { return end_; }
+
+private:
+    bool loadScene(std::string& error);
+
+    const Options& options_;
+    std::ostream* progressOut_;
+    std::unique_ptr<Engine::ScriptedInput> script_;
+    std::unique_ptr<Autoplay> autoplay_;
+    std::unique_ptr<ProgressPrinter> progress_;
+    std::unique_ptr<Engine::Runtime> runtime_;
+    RunSummary summary_;
+    LevelEnd end_ = LevelEnd::None;
+};
+
+// A scene argument that names a file rather than a scene of the list.
+bool isScenePath(const std::string& scene);
+
+}  // namespace Kelvane::App

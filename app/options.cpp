@@ -1,0 +1,146 @@
+#include "app/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+namespace Kelvane::App {
+
+namespace {
+
+bool parseUnsigned(const std::string& text, std::uint64_t& out) {
+    if (text.empty() || text[0] == '-' || text[0] == '+') return false;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+
+bool parsePositiveNumber(const std::string& text, double& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(text.c_str(), &end);
+    return end == text.c_str() + text.size() && std::isfinite(out) && out > 0;
+}
+
+bool parseScreen(const std::string& text, int& width, int& height) {
+    auto x = text.find('x');
+    if (x == std::string::npos) return false;
+    std::uint64_t w = 0, h = 0;
+    if (!parseUnsigned(text.substr(0, x), w) || !parseUnsigned(text.substr(x + 1), h)) return false;
+    if (w < 1 || h < 1 || w > 16384 || h > 16384) return false;
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
+ParseResult fail(std::string message) { return {std::nullopt, std::move(message)}; }
+
+// Options shared by `run` and `play`; returns an error text, empty when fine.
+std::string parseRunOption(const std::vector<std::string>& args, std::size_t& i, RunOptions& run, bool& consumed) {
+    const std::string& a = args[i];
+    consumed = true;
+    auto value = [&](std::string& out) -> bool {
+        if (i + 1 >= args.size()) return false;
+        out = args[++i];
+        return true;
+    };
+    std::string v;
+    if (a == "--until-end") { run.untilEnd = true; return {}; }
+    if (a == "--autoplay") { run.autoplay = true; return {}; }
+    if (a == "--phone") { run.phone = true; return {}; }
+    if (a == "--input" || a == "--seed" || a == "--dt" || a == "--seconds" || a == "--screen" ||
+        a == "--report" || a == "--dump") {
+        if (!value(v)) return a + " needs a value";
+        if (a == "--input") run.input = v;
+        else if (a == "--report") run.report = v;
+        else if (a == "--dump") run.dump = v;
+        else if (a == "--seed") {
+            if (!parseUnsigned(v, run.seed)) return "--seed needs a whole number of 0 or more, not \"" + v + "\"";
+        } else if (a == "--dt") {
+            if (!parsePositiveNumber(v, run.frameTime) || run.frameTime > 1)
+                return "--dt needs a frame time in seconds above 0 and at most 1, not \"" + v + "\"";
+        } else if (a == "--seconds") {
+            if (!parsePositiveNumber(v, run.seconds) || run.seconds > 24 * 3600)
+                return "--seconds needs a number of seconds above 0 (at most a day), not \"" + v + "\"";
+            run.secondsGiven = true;
+        } else if (a == "--screen") {
+            if (!parseScreen(v, run.screenWidth, run.screenHeight))
+                return "--screen needs WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + v + "\"";
+        }
+        return {};
+    }
+    consumed = false;
+    return {};
+}
+
+}  // namespace
+
+const char* usageText() {
+    return "usage:\n"
+           "  kelvane run SCENE [--input FILE] [--seed N] [--dt SECONDS] [--seconds S] [--until-end]\n"
+           "                    [--autoplay] [--screen WIDTHxHEIGHT] [--phone] [--report FILE|-] [--dump FILE|-]\n"
+           "  kelvane play [SCENE]\n"
+           "  kelvane scenes\n"
+           "  kelvane check FILE...\n"
+           "every command also takes --content DIR (default: content)\n";
+}
+
+ParseResult parseOptions(const std::vector<std::string>& args) {
+    Options o;
+    if (args.empty()) return fail("no command given");
+    const std::string& cmd = args[0];
+    if (cmd == "help" || cmd == "--help" || cmd == "-h") { o.command = CommandKind::Help; return {o, {}}; }
+    if (cmd == "scenes") o.command = CommandKind::Scenes;
+    else if (cmd == "check") o.command = CommandKind::Check;
+    else if (cmd == "run") o.command = CommandKind::Run;
+    else if (cmd == "play") o.command = CommandKind::Play;
+    else return fail("unknown command \"" + cmd + "\"");
+
+    std::vector<std::string> positional;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--content") {
+            if (i + 1 >= args.size()) return fail("--content needs a folder");
+            o.contentRoot = args[++i];
+            continue;
+        }
+        if (o.command == CommandKind::Run || o.command == CommandKind::Play) {
+            bool consumed = false;
+            std::string error = parseRunOption(args, i, o.run, consumed);
+            if (!error.empty()) return fail(error);
+            if (consumed) {
+                if (o.command == CommandKind::Play && a != "--seed" && a != "--screen" && a != "--phone" && a != "--dt")
+                    return fail("play does not take " + a + " (use run)");
+                continue;
+            }
+        }
+        if (a.size() > 1 && a[0] == '-') return fail("unknown option \"" + a + "\" for " + cmd);
+        positional.push_back(a);
+    }
+
+    switch (o.command) {
+        case CommandKind::Scenes:
+            if (!positional.empty()) return fail("scenes takes no arguments");
+            break;
+        case CommandKind::Check:
+            if (positional.empty()) return fail("check needs at least one file");
+            o.files = positional;
+            break;
+        case CommandKind::Run:
+            if (positional.size() != 1) return fail(positional.empty() ? "run needs a scene" : "run takes one scene");
+            o.run.scene = positional[0];
+            if (o.run.input && o.run.autoplay) return fail("--input and --autoplay cannot be used together");
+            break;
+        case CommandKind::Play:
+            if (positional.size() > 1) return fail("play takes at most one scene");
+            if (!positional.empty()) o.run.scene = positional[0];
+            o.run.autoplay = true;
+            o.run.untilEnd = true;
+            o.run.progress = true;
+            if (!o.run.secondsGiven) o.run.seconds = 600;
+            break;
+        case CommandKind::Help: break;
+    }
+    return {o, {}};
+}
+
+}  // namespace Kelvane::App

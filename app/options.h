@@ -1,0 +1,45 @@
+#pragma once
+// The command line of the `kelvane` program, parsed into plain settings.
+// Parsing never exits or prints: a bad argument comes back as an error text.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Kelvane::App {
+
+enum class CommandKind { Help, Scenes, Check, Run, Play };
+
+struct RunOptions {
+    std::string scene;                 // a scene-list name, or a path to a scene file
+    std::optional<std::string> input;  // scripted input file
+    std::uint64_t seed = 1;
+    double frameTime = 1.0 / 60.0;
+    double seconds = 60;               // of unscaled time
+    bool secondsGiven = false;
+    bool untilEnd = false;
+    bool autoplay = false;
+    int screenWidth = 1280;
+    int screenHeight = 720;
+    bool phone = false;
+    std::optional<std::string> report;  // a file, or "-" for standard output
+    std::optional<std::string> dump;    // a file, or "-" for standard output
+    bool progress = false;              // print route events as they happen (play)
+};
+
+struct Options {
+    CommandKind command = CommandKind::Help;
+    std::string contentRoot = "content";
+    RunOptions run;
+    std::vector<std::string> files;  // check
+};
+
+struct ParseResult {
+    std::optional<Options> options;
+    std::string error;  // set when options is empty
+};
+
+ParseResult parseOptions(const std::vector<std::string>& args);
+const char* usageText();
+
+}  // namespace Kelvane::App

@@ -1,0 +1,50 @@
+#include "app/progress.h"
+
+#include <iomanip>
+#include <sstream>
+
+#include "app/report.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/waypoint.h"
+#include "game/player/player.h"
+
+namespace Kelvane::App {
+
+using namespace Engine;
+
+namespace {
+std::string clock(const World& world) {
+    std::ostringstream s;
+    s << std::fixed << std::setprecision(2) << world.time().unscaledTime() << "s";
+    return s.str();
+}
+}  // namespace
+
+void ProgressPrinter::afterFrame(const World& world) {
+    KLVGameController* controller = findController(world);
+    if (!controller) return;
+    KLVWaypoint* w = controller->currentWaypoint.get();
+    std::string name = w ? w->gameObject().name() : std::string();
+    if (name != waypoint_) {
+        waypoint_ = name;
+        if (!name.empty()) out_ << "[" << clock(world) << "] waypoint reached: " << name << "\n";
+    }
+    if (enemiesLeft_ > 0 && controller->enemiesLeft <= 0) out_ << "[" << clock(world) << "] wave cleared\n";
+    enemiesLeft_ = controller->enemiesLeft;
+    auto players = findPlayers(world);
+    if (players.empty()) return;
+    long long score = players.front()->score;
+    if (score != score_) out_ << "[" << clock(world) << "] score: " << score << "\n";
+    score_ = score;
+}
+
+void ProgressPrinter::printEnd(const World& world, LevelEnd end) {
+    if (end == LevelEnd::None) {
+        out_ << "[" << clock(world) << "] stopped before the level ended\n";
+        return;
+    }
+    out_ << "[" << clock(world) << "] " << toString(end) << "\n";
+    for (const std::string& line : endScreenLines(world, end)) out_ << "  " << line << "\n";
+}
+
+}  // namespace Kelvane::App

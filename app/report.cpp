@@ -1,0 +1,101 @@
+#include "app/report.h"
+
+#include <algorithm>
+
+#include "app/field_json.h"
+#include "engine/ui/text.h"
+#include "game/flow/game_controller.h"
+#include "game/flow/waypoint.h"
+#include "game/player/player.h"
+#include "game/player/weapon.h"
+
+namespace Kelvane::App {
+
+using namespace Engine;
+using nlohmann::json;
+
+namespace {
+
+void visitTree(GameObject& o, const std::function<void(GameObject&)>& visit) {
+    visit(o);
+    for (Transform* c : o.transform().children()) visitTree(c->gameObject(), visit);
+}
+
+}  // namespace
+
+void forEachObject(const World& world, const std::function<void(GameObject&)>& visit) {
+    for (GameObject* root : world.rootObjects())
+        if (!root->destroyPending()) visitTree(*root, visit);
+}
+
+KLVGameController* findController(const World& world) {
+    return world.findObjectOfType<KLVGameController>();
+}
+
+std::vector<KLVPlayer*> findPlayers(const World& world) {
+    std::vector<KLVPlayer*> players;
+    auto add = [&](KLVPlayer* p) {
+        if (p && std::find(players.begin(), players.end(), p) == players.end()) players.push_back(p);
+    };
+    if (KLVGameController* c = findController(world)) {
+        add(c->playerObject.get());
+        add(c->player2Object.get());
+    }
+    for (KLVPlayer* p : world.findObjectsOfType<KLVPlayer>(true)) add(p);
+    return players;
+}
+
+json controllerJson(const KLVGameController& c) {
+    KLVWaypoint* w = c.currentWaypoint.get();
+    return {{"object", c.gameObject().path()},
+            {"isGameOver", c.isGameOver},
+            {"isPaused", c.isPaused},
+            {"currentWaypoint", w ? json(w->gameObject().name()) : json(nullptr)},
+            {"enemiesLeft", c.enemiesLeft}};
+}
+
+json playerJson(const KLVPlayer& p) {
+    json ammo = nullptr;
+    if (p.weaponIndex >= 0 && static_cast<std::size_t>(p.weaponIndex) < p.weapons.size())
+        if (KLVWeapon* w = p.weapons[static_cast<std::size_t>(p.weaponIndex)].get()) ammo = w->ammoCount;
+    return {{"object", p.gameObject().path()},
+            {"score", p.score},
+            {"health", p.health},
+            {"healthMax", p.healthMax},
+            {"isDead", p.isDead},
+            {"shotCount", floatJson(p.shotCount)},
+            {"hitCount", floatJson(p.hitCount)},
+            {"weaponIndex", p.weaponIndex},
+            {"ammoCount", ammo},
+            {"itemIndex", p.itemIndex}};
+}
+
+json activeTexts(const World& world) {
+    json texts = json::object();
+    for (Text* t : world.findObjectsOfType<Text>())
+        if (t->enabled()) texts[t->gameObject().path()] = t->text();
+    return texts;
+}
+
+json buildReport(const World& world, const RunSummary& summary) {
+    json report;
+    report["scene"] = world.activeSceneName();
+    report["seed"] = summary.seed;
+    report["frames"] = summary.frames;
+    report["time"] = floatJson(world.time().time());
+    report["unscaledTime"] = floatJson(world.time().unscaledTime());
+    report["timeScale"] = floatJson(world.time().timeScale());
+    report["ended"] = summary.ended;
+    KLVGameController* controller = findController(world);
+    report["controller"] = controller ? controllerJson(*controller) : json(nullptr);
+    json players = json::array();
+    for (KLVPlayer* p : findPlayers(world)) players.push_back(playerJson(*p));
+    report["players"] = std::move(players);
+    report["texts"] = activeTexts(world);
+    json log = json::array();
+    for (const LogEntry& e : world.log().entries()) log.push_back({{"level", toString(e.level)}, {"text", e.text}});
+    report["log"] = std::move(log);
+    return report;
+}
+
+}  // namespace Kelvane::App

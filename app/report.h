@@ -1,0 +1,38 @@
+#pragma once
+// The JSON report of a run: the scene, frames and time; the controller's and
+// every player's state; the text of every active UI text by object path; and
+// every log line.
+#include <cstdint>
+#include <functional>
+#include <nlohmann/json.hpp>
+
+#include "engine/core/world.h"
+
+namespace Kelvane {
+class KLVGameController;
+class KLVPlayer;
+}
+
+namespace Kelvane::App {
+
+struct RunSummary {
+    unsigned long long frames = 0;
+    std::uint64_t seed = 1;
+    bool ended = false;  // the level ended and its end screen is shown
+};
+
+nlohmann::json buildReport(const Engine::World& world, const RunSummary& summary);
+
+// Walks every scene object in tree order.
+void forEachObject(const Engine::World& world, const std::function<void(Engine::GameObject&)>& visit);
+
+// The level's controller (the first active one) and its players: the
+// controller's own first, then any other in the scene.
+KLVGameController* findController(const Engine::World& world);
+std::vector<KLVPlayer*> findPlayers(const Engine::World& world);
+nlohmann::json controllerJson(const KLVGameController& controller);
+nlohmann::json playerJson(const KLVPlayer& player);
+// Active UI texts: object path → text.
+nlohmann::json activeTexts(const Engine::World& world);
+
+}  // namespace Kelvane::App

@@ -1,0 +1,18 @@
+#pragma once
+// Where a world point shows on the screen through the main camera.
+#include <optional>
+
+#include "engine/core/world.h"
+
+namespace Kelvane::App {
+
+// The screen point (pixels, origin bottom left) of a world point in front of
+// the main camera and inside the screen; empty otherwise or without a camera.
+std::optional<Engine::Vec2> screenPointInView(const Engine::World& world, Engine::Vec3 point);
+// The main camera's position; empty without a camera.
+std::optional<Engine::Vec3> cameraPosition(const Engine::World& world);
+// The point to aim at on an object: the centre of its first collider when it
+// has one (on itself or a child), else its position.
+Engine::Vec3 aimPointOf(const Engine::GameObject& object);
+
+}  // namespace Kelvane::App

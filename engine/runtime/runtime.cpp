@@ -1,0 +1,114 @@
+#include "engine/runtime/runtime.h"
+
+#include "engine/audio/audio_mixer.h"
+#include "engine/audio/headless_audio_backend.h"
+#include "engine/audio/register.h"
+#include "engine/input/input.h"
+#include "engine/platform/application.h"
+#include "engine/prefs/preferences.h"
+#include "engine/runtime/interface_services.h"
+
+namespace Kelvane::Engine {
+
+namespace {
+
+// Headless runs must not start a browser: the address goes to the log.
+class LoggingLauncher : public ProcessLauncher {
+public:
+    explicit LoggingLauncher(Log& log) : log_(log) {}
+    bool launch(const std::vector<std::string>& argv, std::string&) override {
+        std::string line = "would start:";
+        for (const std::string& a : argv) line += " " + a;
+        log_.info(std::move(line));
+        return true;
+    }
+
+private:
+    Log& log_;
+};
+
+std::unique_ptr<Preferences> makePreferences(const RuntimeOptions& o, Log& log) {
+    if (o.preferencesFile.empty()) {
+        auto prefs = std::make_unique<Preferences>(std::filesystem::path(), &log);
+        prefs->setAutoSave(false);
+        return prefs;
+    }
+    return std::make_unique<Preferences>(o.preferencesFile, &log);
+}
+
+}  // namespace
+
+struct Runtime::Services {
+    explicit Services(World& world, const RuntimeOptions& o)
+        : input(world),
+          mixer(audioBackend),
+          preferences(makePreferences(o, world.log())),
+          application(world, o.openWebAddresses ? nullptr : std::make_unique<LoggingLauncher>(world.log())) {}
+
+    Input input;
+    std::unique_ptr<InterfaceServices> interface;
+    HeadlessAudioBackend audioBackend;
+    AudioMixer mixer;
+    std::unique_ptr<Preferences> preferences;
+    Application application;
+};
+
+void registerEngineClasses() {
+    registerInterfaceClasses();
+    registerAudioClasses();
+}
+
+void registerEngineAssets(AssetRegistry& assets) {
+    registerInterfaceAssets(assets);
+    registerAudioAssets(assets);
+}
+
+Runtime::Runtime(RuntimeOptions options)
+    : options_(std::move(options)),
+      assets_(options_.contentRoot),
+      world_(std::make_unique<World>(options_.seed)),
+      driver_(*world_, options_.frameTime),
+      services_(std::make_unique<Services>(*world_, options_)) {
+    World& w = *world_;
+    w.screen() = options_.screen;
+    registerEngineClasses();
+    registerEngineAssets(assets_);
+
+    Services& s = *services_;
+    std::filesystem::path map = options_.contentRoot / options_.inputMap;
+    if (std::filesystem::exists(map)) s.input.loadMap(map);
+    if (options_.input) s.input.addSource(*options_.input);
+    w.setService<Input>(&s.input);
+    w.addSystem(s.input);
+
+    s.interface = std::make_unique<InterfaceServices>(w, s.input);
+
+    w.setService<AudioMixer>(&s.mixer);
+    w.setService<Preferences>(s.preferences.get());
+    w.setService<Application>(&s.application);
+
+    w.addSystem(s.mixer);
+}
+
+Runtime::~Runtime() {
+    // Objects go before the services their components talk to.
+    world_.reset();
+}
+
+Input& Runtime::input() { return services_->input; }
+AudioMixer& Runtime::audio() { return services_->mixer; }
+HeadlessAudioBackend& Runtime::audioBackend() { return services_->audioBackend; }
+Preferences& Runtime::preferences() { return *services_->preferences; }
+Application& Runtime::application() { return services_->application; }
+
+bool Runtime::loadScene(const std::string& name) { return world_->loadSceneNow(name); }
+
+bool Runtime::loadSceneFile(const std::filesystem::path&) { return false; }
+
+std::vector<std::string> Runtime::sceneNames(SceneErrors&) const { return {}; }
+
+std::string Runtime::startScene(SceneErrors&) const { return {}; }
+
+SceneErrors Runtime::checkFile(const std::filesystem::path&) { return {}; }
+
+}  // namespace Kelvane::Engine
