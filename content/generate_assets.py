@@ -1,0 +1,117 @@
+#!/usr/bin/env python3
+"""Writes the demo's pictures (PNG) and sounds (WAV) from simple shapes and
+tones, using only the standard library. Run from anywhere:
+    python3 content/generate_assets.py
+The files it writes are committed; rerunning gives the same bytes."""
+import math
+import os
+import struct
+import wave
+import zlib
+
+ROOT = os.path.dirname(os.path.abspath(__file__))
+
+
+def write_png(path, width, height, pixel):
+    """pixel(x, y) -> (r, g, b, a), y counted from the top row."""
+    rows = bytearray()
+    for y in range(height):
+        rows.append(0)  # no filter
+        for x in range(width):
+            rows.extend(bytes(pixel(x, y)))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+    with open(os.path.join(ROOT, "pictures", path), "wb") as f:
+        f.write(data)
+
+
+def write_wav(path, seconds, sample, rate=22050):
+    """sample(t) -> float in -1..1."""
+    frames = bytearray()
+    for i in range(int(seconds * rate)):
+        v = max(-1.0, min(1.0, sample(i / rate)))
+        frames.extend(struct.pack("<h", int(v * 32000)))
+    with wave.open(os.path.join(ROOT, "sounds", path), "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(bytes(frames))
+
+
+def disc(size, color, ring=None):
+    c = (size - 1) / 2
+
+    def px(x, y):
+        d = math.hypot(x - c, y - c)
+        if ring is not None:
+            return color if ring[0] <= d <= ring[1] else (0, 0, 0, 0)
+        return color if d <= c else (0, 0, 0, 0)
+    return px
+
+
+def crosshair(x, y):
+    c = 15.5
+    d = math.hypot(x - c, y - c)
+    on_ring = 11 <= d <= 13
+    on_cross = (abs(x - c) < 1 or abs(y - c) < 1) and 4 <= d <= 15
+    return (255, 255, 255, 230) if on_ring or on_cross else (0, 0, 0, 0)
+
+
+def heart(x, y):
+    u, v = (x - 15.5) / 13, (15.5 - y) / 13 + 0.2
+    inside = (u * u + v * v - 0.6) ** 3 - u * u * v ** 3 * 1.1 <= 0
+    return (220, 40, 50, 255) if inside else (0, 0, 0, 0)
+
+
+def bullet(x, y):
+    if 5 <= x <= 10 and 4 <= y <= 29:
+        tip = y < 9 and abs(x - 7.5) > (y - 3) * 0.6
+        return (0, 0, 0, 0) if tip else ((230, 190, 60, 255) if y < 22 else (170, 120, 40, 255))
+    return (0, 0, 0, 0)
+
+
+def solid(color):
+    return lambda x, y: color
+
+
+def star(color):
+    def px(x, y):
+        a = math.atan2(y - 15.5, x - 15.5)
+        r = math.hypot(x - 15.5, y - 15.5)
+        edge = 8 + 6 * math.cos(5 * a) ** 2
+        return color if r <= edge else (0, 0, 0, 0)
+    return px
+
+
+def main():
+    write_png("crosshair.png", 32, 32, crosshair)
+    write_png("health.png", 32, 32, heart)
+    write_png("ammo.png", 16, 32, bullet)
+    write_png("white.png", 4, 4, solid((255, 255, 255, 255)))
+    write_png("bar_empty.png", 4, 4, solid((60, 20, 20, 255)))
+    write_png("bar_full.png", 4, 4, solid((80, 220, 80, 255)))
+    write_png("panel.png", 4, 4, solid((10, 20, 40, 200)))
+    write_png("target.png", 32, 32, disc(32, (230, 60, 40, 255)))
+    write_png("rank_bronze.png", 32, 32, star((200, 120, 60, 255)))
+    write_png("rank_silver.png", 32, 32, star((200, 200, 210, 255)))
+    write_png("rank_gold.png", 32, 32, star((250, 210, 60, 255)))
+
+    def decay(t, k):
+        return math.exp(-t * k)
+    write_wav("shoot.wav", 0.18, lambda t: decay(t, 25) * (math.sin(2 * math.pi * 180 * t) * 0.6 +
+                                                          math.sin(2 * math.pi * 1375 * t * (1 - t)) * 0.4))
+    write_wav("empty.wav", 0.06, lambda t: decay(t, 80) * math.sin(2 * math.pi * 2400 * t))
+    write_wav("reload.wav", 0.3, lambda t: decay(t % 0.15, 40) * math.sin(2 * math.pi * 900 * t))
+    write_wav("hit.wav", 0.12, lambda t: decay(t, 30) * math.sin(2 * math.pi * 440 * t))
+    write_wav("hurt.wav", 0.25, lambda t: decay(t, 10) * math.sin(2 * math.pi * (220 - 300 * t) * t))
+    write_wav("victory.wav", 0.9, lambda t: 0.5 * decay(t % 0.3, 6) *
+              math.sin(2 * math.pi * [523.25, 659.25, 783.99][min(2, int(t / 0.3))] * t))
+
+
+if __name__ == "__main__":
+    main()
