@@ -51,6 +51,16 @@ GameObject& World::createDetached(std::string name, Transform* parent) {
 void World::registerComponent(Component& c) { components_.push_back(&c); }
 
 void World::addToScene(GameObject& root) {
+    enterScene(root);
+    root.refreshActive();
+}
+
+void World::addToScene(const std::vector<GameObject*>& roots) {
+    for (GameObject* root : roots) enterScene(*root);
+    for (GameObject* root : roots) root->refreshActive();
+}
+
+void World::enterScene(GameObject& root) {
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -61,7 +71,6 @@ void World::addToScene(GameObject& root) {
         auto& kids = o->transform_.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
-    root.refreshActive();
 }
 
 namespace {

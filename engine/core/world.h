@@ -73,6 +73,9 @@ public:
     GameObject& createObject(std::string name, Transform* parent = nullptr);
     GameObject& createDetached(std::string name, Transform* parent = nullptr);
     void addToScene(GameObject& root);
+    // Several trees at once (a loaded scene): all of them are in the scene,
+    // so look-ups find every one, before the first hook runs.
+    void addToScene(const std::vector<GameObject*>& roots);
     // A copy of the tree named "<name>(Clone)". References inside the tree
     // point into the copy. Without a position it takes the original's local
     // placement (relative to `parent` when given).
@@ -159,6 +162,7 @@ private:
     friend class Component;
 
     GameObject& makeObject(std::string name, Transform* parent, bool live);
+    void enterScene(GameObject& root);
     void registerComponent(Component& c);
     void runStarts();
     void runUpdates();

@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "engine/scene/content_path.h"
+
 namespace Kelvane::Engine {
 
 AssetRegistry::AssetRegistry(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
@@ -18,26 +20,7 @@ void AssetRegistry::registerLoader(std::string type, Loader loader) {
 bool AssetRegistry::hasLoader(std::string_view type) const { return loaders_.find(type) != loaders_.end(); }
 
 std::filesystem::path AssetRegistry::resolve(std::string_view path, std::string& error) const {
-    if (path.empty()) {
-        error = "empty asset path";
-        return {};
-    }
-    if (path.find('\\') != std::string_view::npos || path.find('\0') != std::string_view::npos) {
-        error = "asset path \"" + std::string(path) + "\" must use '/' separators";
-        return {};
-    }
-    std::filesystem::path p{std::string(path)};
-    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) {
-        error = "asset path \"" + std::string(path) + "\" is absolute; paths are relative to the content folder";
-        return {};
-    }
-    for (const auto& part : p) {
-        if (part == "..") {
-            error = "asset path \"" + std::string(path) + "\" leaves the content folder";
-            return {};
-        }
-    }
-    return contentRoot_ / p.lexically_normal();
+    return contentPath(contentRoot_, path, error);
 }
 
 std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_view path, std::string& error) {

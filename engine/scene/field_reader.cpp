@@ -1,0 +1,275 @@
+#include "engine/scene/field_reader.h"
+
+#include "engine/core/component.h"
+#include "engine/core/game_object.h"
+#include "engine/math/math.h"
+#include "engine/scene/json_values.h"
+
+namespace Kelvane::Engine {
+
+namespace {
+constexpr int kMaxDepth = 32;  // records and arrays nested in one field
+
+const char* kReferenceForms = "an object path, \"#id\", {\"template\": \"Name\"} or null";
+
+// Whether a handler taking `parameter` accepts an authored argument, by the
+// conversions message delivery makes (see detail::convertArg).
+bool accepts(std::string_view parameter, EventArgument::Kind argument) {
+    using K = EventArgument::Kind;
+    if (parameter == "nothing") return true;
+    if (parameter == "integer") return argument == K::Int || argument == K::Float || argument == K::Bool;
+    if (parameter == "float") return argument == K::Float || argument == K::Int;
+    if (parameter == "bool") return argument == K::Bool || argument == K::Int;
+    if (parameter == "string") return argument == K::String;
+    if (parameter == "object" || parameter == "component") return argument == K::Object || argument == K::None;
+    return false;  // records cannot be authored
+}
+
+const char* describeArgument(EventArgument::Kind k) {
+    switch (k) {
+        case EventArgument::Kind::None: return "no argument";
+        case EventArgument::Kind::Int: return "an integer";
+        case EventArgument::Kind::Float: return "a number";
+        case EventArgument::Kind::Bool: return "a bool";
+        case EventArgument::Kind::String: return "a string";
+        case EventArgument::Kind::Object: return "an object";
+    }
+    return "?";
+}
+}  // namespace
+
+std::string FieldPath::str() const {
+    std::string head = parent ? parent->str() : std::string();
+    if (name.empty()) return head + "[" + std::to_string(index) + "]";
+    return head.empty() ? std::string(name) : head + "." + std::string(name);
+}
+
+void FieldReader::report(const Json& at, const FieldPath& path, std::string message) {
+    errors_.push_back(doc_.errorAt(&at, object_ ? object_->path() : std::string(), path.str(), std::move(message)));
+}
+
+void FieldReader::readComponent(Component& component, const Json& fields) {
+    object_ = &component.gameObject();
+    const ClassInfo& cls = component.classInfo();
+    FieldPath top{nullptr, cls.name};
+    if (!fields.is_object()) {
+        report(fields, top, "expected an object of field values, got " + preview(fields));
+        return;
+    }
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        FieldPath path{&top, it.key()};
+        const FieldInfo* field = cls.field(it.key());
+        if (!field) {
+            report(it.value(), path, "unknown field \"" + it.key() + "\" of " + cls.name);
+            continue;
+        }
+        read(field->address(&component), *field->type, it.value(), path);
+    }
+}
+
+void FieldReader::read(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
+    std::string error;
+    bool ok = true;
+    switch (type.kind) {
+        case FieldKind::Bool: ok = SceneJson::readBool(value, *static_cast<bool*>(address), error); break;
+        case FieldKind::Int: ok = SceneJson::readInt(value, *static_cast<int*>(address), error); break;
+        case FieldKind::Float: ok = SceneJson::readFloat(value, *static_cast<float*>(address), error); break;
+        case FieldKind::String: ok = SceneJson::readString(value, *static_cast<std::string*>(address), error); break;
+        case FieldKind::Vec2: ok = SceneJson::readVec2(value, *static_cast<Vec2*>(address), error); break;
+        case FieldKind::Vec3: ok = SceneJson::readVec3(value, *static_cast<Vec3*>(address), error); break;
+        case FieldKind::Color: ok = SceneJson::readColor(value, *static_cast<Color*>(address), error); break;
+        case FieldKind::Rotation: ok = SceneJson::readEuler(value, *static_cast<Quat*>(address), error); break;
+        case FieldKind::ObjectRef:
+        case FieldKind::TransformRef:
+        case FieldKind::ComponentRef: readReference(address, type, value, path); break;
+        case FieldKind::Asset: readAsset(address, type, value, path); break;
+        case FieldKind::Record: readRecord(address, *type.record(), value, path); break;
+        case FieldKind::Array: readArray(address, type, value, path); break;
+        case FieldKind::EventList: readEvents(address, value, path); break;
+    }
+    if (!ok) report(value, path, error);
+}
+
+void FieldReader::readRecord(void* address, const RecordInfo& record, const Json& value, const FieldPath& path) {
+    if (!value.is_object()) {
+        report(value, path, "expected a record (an object of field values), got " + preview(value));
+        return;
+    }
+    if (depth_ >= kMaxDepth) {
+        report(value, path, "records and arrays nested too deeply");
+        return;
+    }
+    ++depth_;
+    for (auto it = value.begin(); it != value.end(); ++it) {
+        FieldPath member{&path, it.key()};
+        const FieldInfo* field = record.field(it.key());
+        if (!field) {
+            std::string what = record.name.empty() ? std::string("the record") : record.name;
+            report(it.value(), member, "unknown field \"" + it.key() + "\" of " + what);
+            continue;
+        }
+        read(field->address(address), *field->type, it.value(), member);
+    }
+    --depth_;
+}
+
+void FieldReader::readArray(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
+    if (!value.is_array()) {
+        report(value, path, std::string("expected an array of ") + toString(type.element->kind) + " values, got " +
+                                preview(value));
+        return;
+    }
+    if (depth_ >= kMaxDepth) {
+        report(value, path, "records and arrays nested too deeply");
+        return;
+    }
+    ++depth_;
+    type.arrayResize(address, value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        FieldPath element{&path, {}, i};
+        read(type.arrayAt(address, i), *type.element, value[i], element);
+    }
+    --depth_;
+}
+
+void FieldReader::readReference(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
+    if (value.is_null()) {
+        type.refSet(address, nullptr);
+        return;
+    }
+    std::string error;
+    GameObject* target = references_.resolve(value, error);
+    if (!target) {
+        report(value, path, error);
+        return;
+    }
+    if (!type.refSet(address, target)) {
+        report(value, path, "object \"" + target->path() + "\" has no " + type.componentClass()->name + " component");
+    }
+}
+
+void FieldReader::readAsset(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
+    if (value.is_null()) {
+        type.assetSet(address, nullptr);
+        return;
+    }
+    if (!value.is_string()) {
+        report(value, path, std::string("expected the path of a ") + type.assetType + " asset under the content folder, got " +
+                                preview(value));
+        return;
+    }
+    std::string error;
+    std::shared_ptr<Asset> asset = assets_.load(type.assetType, value.get_ref<const std::string&>(), error);
+    if (!asset) {
+        report(value, path, error);
+        return;
+    }
+    if (!type.assetSet(address, asset))
+        report(value, path, "asset \"" + asset->path + "\" is not a " + type.assetType + " asset");
+}
+
+void FieldReader::readEvents(void* address, const Json& value, const FieldPath& path) {
+    auto& list = *static_cast<EventList*>(address);
+    if (!value.is_array()) {
+        report(value, path, "expected an array of calls {\"target\", \"operation\", \"argument\"}, got " + preview(value));
+        return;
+    }
+    list.calls.clear();
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        const Json& entry = value[i];
+        FieldPath at{&path, {}, i};
+        if (!entry.is_object()) {
+            report(entry, at, "expected a call {\"target\", \"operation\", \"argument\"}, got " + preview(entry));
+            continue;
+        }
+        EventCall call;
+        bool ok = true;
+        for (auto it = entry.begin(); it != entry.end(); ++it)
+            if (it.key() != "target" && it.key() != "operation" && it.key() != "argument") {
+                report(it.value(), at, "unknown key \"" + it.key() + "\" in a call (target, operation, argument)");
+                ok = false;
+            }
+
+        auto target = entry.find("target");
+        if (target == entry.end()) {
+            report(entry, at, "a call needs a \"target\" (" + std::string(kReferenceForms) + ")");
+            ok = false;
+        } else if (!target->is_null()) {
+            std::string error;
+            GameObject* o = references_.resolve(*target, error);
+            if (!o) {
+                report(*target, at, error);
+                ok = false;
+            }
+            call.target.reset(o);
+        }
+
+        auto operation = entry.find("operation");
+        if (operation == entry.end() || !operation->is_string() || operation->get_ref<const std::string&>().empty()) {
+            report(operation == entry.end() ? entry : *operation, at,
+                   "a call needs an \"operation\": the name of an operation of the target");
+            ok = false;
+        } else {
+            call.operation = operation->get<std::string>();
+        }
+
+        EventArgument& arg = call.argument;
+        auto argument = entry.find("argument");
+        if (argument != entry.end() && !argument->is_null()) {
+            std::string error;
+            const Json& a = *argument;
+            if (a.is_boolean()) {
+                arg.kind = EventArgument::Kind::Bool;
+                arg.b = a.get<bool>();
+            } else if (a.is_number_integer()) {
+                arg.kind = EventArgument::Kind::Int;
+                ok = SceneJson::readInt(a, arg.i, error) && ok;
+            } else if (a.is_number_float()) {
+                arg.kind = EventArgument::Kind::Float;
+                ok = SceneJson::readFloat(a, arg.f, error) && ok;
+            } else if (a.is_string()) {
+                arg.kind = EventArgument::Kind::String;
+                arg.s = a.get<std::string>();
+            } else if (a.is_object() && a.size() == 1 && a.contains("object")) {
+                arg.kind = EventArgument::Kind::Object;
+                const Json& ref = a["object"];
+                if (!ref.is_null()) {
+                    GameObject* o = references_.resolve(ref, error);
+                    if (!o) ok = false;
+                    arg.object.reset(o);
+                }
+            } else {
+                error = "expected an argument (a bool, an integer, a number, a string or {\"object\": reference}), got " +
+                        preview(a);
+            }
+            if (!error.empty()) {
+                report(a, at, "argument: " + error);
+                ok = false;
+            }
+        }
+        if (ok && call.target) checkCall(*call.target, call.operation, arg.kind, entry, at);
+        list.calls.push_back(std::move(call));
+    }
+}
+
+void FieldReader::checkCall(GameObject& target, const std::string& operation, EventArgument::Kind argument,
+                            const Json& at, const FieldPath& path) {
+    Name op(operation);
+    const HandlerInfo* refused = nullptr;
+    const Component* refusing = nullptr;
+    for (const auto& c : target.components()) {
+        const HandlerInfo* h = c->classInfo().findHandler(op);
+        if (!h) continue;
+        if (accepts(h->parameter, argument)) return;
+        refused = h;
+        refusing = c.get();
+    }
+    if (refused) {
+        report(at, path, "operation \"" + operation + "\" of " + refusing->classInfo().name + " takes an argument of type " +
+                             refused->parameter + ", not " + describeArgument(argument));
+    } else {
+        report(at, path, "no component of \"" + target.path() + "\" has an operation \"" + operation + "\"");
+    }
+}
+
+}  // namespace Kelvane::Engine

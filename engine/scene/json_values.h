@@ -1,0 +1,29 @@
+#pragma once
+// Reading and writing the value kinds of scene files: whole numbers, numbers,
+// vectors, colours, rotations as euler degrees. Readers return false with a
+// reason (what was expected, what was found) and leave `out` untouched.
+#include <string>
+
+#include "engine/math/types.h"
+#include "engine/scene/json_document.h"
+
+namespace Kelvane::Engine::SceneJson {
+
+bool readBool(const Json& v, bool& out, std::string& error);
+bool readInt(const Json& v, int& out, std::string& error);      // 32-bit signed range
+bool readFloat(const Json& v, float& out, std::string& error);  // finite, 32-bit float range
+bool readString(const Json& v, std::string& out, std::string& error);
+bool readVec2(const Json& v, Vec2& out, std::string& error);    // [x, y]
+bool readVec3(const Json& v, Vec3& out, std::string& error);    // [x, y, z]
+bool readColor(const Json& v, Color& out, std::string& error);  // [r, g, b] or [r, g, b, a]
+bool readEuler(const Json& v, Quat& out, std::string& error);   // [x, y, z] degrees
+
+// Floats are written in their shortest form that reads back as the same
+// float ("0.1", not "0.10000000149011612").
+Json write(float v);
+Json write(Vec2 v);
+Json write(Vec3 v);
+Json write(Color c);
+Json writeEuler(Quat q);
+
+}  // namespace Kelvane::Engine::SceneJson

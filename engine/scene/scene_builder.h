@@ -1,0 +1,61 @@
+#pragma once
+// Builds the object trees of one scene or template file into a world as
+// detached objects: no hook runs while building. Every problem is reported;
+// the trees stay whole (a bad field keeps its default, an unknown component
+// is left out) so a check can go on. The caller decides what to do with the
+// trees: bring them to life, keep them as a template, or destroy them.
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/scene/asset_registry.h"
+#include "engine/scene/field_reader.h"
+#include "engine/scene/json_document.h"
+
+namespace Kelvane::Engine {
+
+class World;
+class GameObject;
+class Transform;
+
+// Where references of the form {"template": "Name"} are looked up. Problems
+// inside the template's own file go to `fileErrors`; why the template cannot
+// be used goes to `error`.
+class TemplateSource {
+public:
+    virtual ~TemplateSource() = default;
+    virtual GameObject* templateRoot(std::string_view name, SceneErrors& fileErrors, std::string& error) = 0;
+};
+
+class SceneBuilder final : private ReferenceResolver {
+public:
+    SceneBuilder(World& world, const JsonDocument& doc, SceneErrors& errors, TemplateSource& templates,
+                 AssetRegistry& assets);
+
+    // The root objects of the file, in file order.
+    std::vector<GameObject*> build();
+
+private:
+    struct PendingFields {
+        Component* component;
+        const Json* fields;
+    };
+
+    void buildObject(const Json& entry, Transform* parent, int depth);
+    void buildComponents(GameObject& object, const Json& list);
+    bool readPlacement(GameObject& object, const Json& entry);
+    GameObject* resolve(const Json& reference, std::string& error) override;
+    GameObject* resolvePath(std::string_view path, std::string& error) const;
+    void report(const Json* at, const GameObject* object, std::string message);
+
+    World& world_;
+    const JsonDocument& doc_;
+    SceneErrors& errors_;
+    TemplateSource& templates_;
+    AssetRegistry& assets_;
+    std::vector<GameObject*> roots_;
+    std::unordered_map<std::string, GameObject*> ids_;
+    std::vector<PendingFields> pending_;
+};
+
+}  // namespace Kelvane::Engine
