@@ -107,7 +107,6 @@ private:
     const NamedState* state(std::string_view name) const;
     NamedState* namedForEvent(Name name);
     void reportUnknown(std::string_view name, const char* what) const;
-    void indexMap();
 
     World& world_;
     InputMap map_;

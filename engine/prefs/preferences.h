@@ -8,6 +8,7 @@
 // moved aside to "<name>.corrupt" before the first save replaces it. Saving
 // replaces the file atomically, so a failed or interrupted save leaves the
 // previous file as it was. setFloat saves at once unless auto-save is off.
+// A store made with an empty path lives in memory only and saves nothing.
 #include <filesystem>
 #include <functional>
 #include <map>

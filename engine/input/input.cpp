@@ -1,0 +1,351 @@
+#include "engine/input/input.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/math/math.h"
+
+namespace Kelvane::Engine {
+
+namespace {
+float largestInSize(float a, float b) { return std::fabs(b) > std::fabs(a) ? b : a; }
+bool validPad(int pad) { return pad >= 0 && pad < kMaxPads; }
+}  // namespace
+
+Input::Input(World& world) : world_(world) { setMap(InputMap::builtIn()); }
+
+void Input::setMap(InputMap map) {
+    map_ = std::move(map);
+    named_.assign(map_.inputs().size(), NamedState{});
+}
+
+bool Input::loadMap(const std::filesystem::path& file) {
+    InputMapResult result = loadInputMap(file);
+    for (const std::string& e : result.errors) world_.log().error("Input map: " + e);
+    setMap(std::move(result.map));
+    return result.ok();
+}
+
+bool Input::hasInput(std::string_view name) const { return map_.find(name) != nullptr; }
+
+void Input::addSource(InputSource& source) {
+    if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
+}
+
+void Input::removeSource(InputSource& source) { std::erase(sources_, &source); }
+
+// ---- the frame ---------------------------------------------------------------------
+
+void Input::beginFrame(World& world) {
+    startFrame();
+    for (const InputEvent& e : posted_) apply(e);
+    posted_.clear();
+    InputFrame frame{world.time().frameCount(), world.time().unscaledTime()};
+    for (InputSource* s : sources_) {
+        events_.clear();
+        s->poll(frame, events_);
+        for (const InputEvent& e : events_) apply(e);
+    }
+    update(world.time().unscaledDeltaTime());
+}
+
+void Input::startFrame() {
+    for (Edge& k : keys_) k.wentDown = false;
+    for (Edge& m : mouse_) m.wentDown = false;
+    touchButton_.wentDown = false;
+    for (auto& pad : padButtons_)
+        for (Edge& b : pad) b.wentDown = false;
+    for (int i = 0; i < kMouseButtonCount; ++i) mousePrev_[i] = mouseHeld_[i];
+    mouseDelta_ = {0, 0};
+    wheel_ = 0;
+    std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+    for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
+    for (NamedState& s : named_) s.scriptTapped = false;
+}
+
+void Input::apply(const InputEvent& e) {
+    using T = InputEvent::Type;
+    auto press = [](Edge& edge) {
+        if (!edge.down) edge.wentDown = true;  // key repeats are not new presses
+        edge.down = true;
+    };
+    switch (e.type) {
+        case T::KeyDown:
+            if (static_cast<int>(e.key) < kKeyCount) press(keys_[static_cast<int>(e.key)]);
+            break;
+        case T::KeyUp:
+            if (static_cast<int>(e.key) < kKeyCount) keys_[static_cast<int>(e.key)].down = false;
+            break;
+        case T::MouseMove:
+            mouseDelta_ += e.position - pointer_;
+            pointer_ = e.position;
+            break;
+        case T::MouseButtonDown:
+            if (e.button >= 0 && e.button < kMouseButtonCount) press(mouse_[e.button]);
+            break;
+        case T::MouseButtonUp:
+            if (e.button >= 0 && e.button < kMouseButtonCount) mouse_[e.button].down = false;
+            break;
+        case T::MouseWheel:
+            if (std::isfinite(e.value)) wheel_ += e.value;
+            break;
+        case T::PadButtonDown:
+            if (validPad(e.pad) && static_cast<int>(e.padButton) < kPadButtonCount)
+                press(padButtons_[e.pad][static_cast<int>(e.padButton)]);
+            break;
+        case T::PadButtonUp:
+            if (validPad(e.pad) && static_cast<int>(e.padButton) < kPadButtonCount)
+                padButtons_[e.pad][static_cast<int>(e.padButton)].down = false;
+            break;
+        case T::PadAxisMoved:
+            if (validPad(e.pad) && static_cast<int>(e.padAxis) < kPadAxisCount && std::isfinite(e.value))
+                padAxes_[e.pad][static_cast<int>(e.padAxis)] = std::clamp(e.value, -1.0f, 1.0f);
+            break;
+        case T::PadDisconnected:
+            if (validPad(e.pad)) {
+                for (Edge& b : padButtons_[e.pad]) b.down = false;
+                for (float& a : padAxes_[e.pad]) a = 0;
+            }
+            break;
+        case T::TouchBegin:
+        case T::TouchMove:
+        case T::TouchEnd:
+            applyTouch(e);
+            break;
+        case T::NamedPress:
+            if (NamedState* s = namedForEvent(e.name)) {
+                if (!s->scriptHeld) s->scriptTapped = true;
+                s->scriptHeld = true;
+            }
+            break;
+        case T::NamedRelease:
+            if (NamedState* s = namedForEvent(e.name)) s->scriptHeld = false;
+            break;
+        case T::NamedAxis:
+            if (NamedState* s = namedForEvent(e.name))
+                s->scriptAxis = std::isfinite(e.value) ? std::clamp(e.value, -1.0f, 1.0f) : 0.0f;
+            break;
+        case T::ReleaseAll:
+            for (Edge& k : keys_) k.down = false;
+            for (Edge& m : mouse_) m.down = false;
+            for (auto& pad : padButtons_)
+                for (Edge& b : pad) b.down = false;
+            break;
+    }
+}
+
+void Input::applyTouch(const InputEvent& e) {
+    auto found = std::find_if(touches_.begin(), touches_.end(), [&](const Touch& t) { return t.id == e.touchId; });
+    bool ignored = std::find(ignoredTouches_.begin(), ignoredTouches_.end(), e.touchId) != ignoredTouches_.end();
+    Vec2 at = (std::isfinite(e.position.x) && std::isfinite(e.position.y)) ? e.position : pointer_;
+    switch (e.type) {
+        case InputEvent::Type::TouchBegin: {
+            if (found != touches_.end() || ignored) return;  // a finger already down
+            bool another = std::any_of(touches_.begin(), touches_.end(),
+                                       [](const Touch& t) { return t.phase != TouchPhase::Ended; });
+            if (!multiTouch_ && another) {
+                ignoredTouches_.push_back(e.touchId);
+                return;
+            }
+            touches_.push_back({e.touchId, at, TouchPhase::Began});
+            if (primaryTouch_ < 0) {
+                primaryTouch_ = e.touchId;
+                if (touchMouse_) {
+                    pointer_ = at;
+                    if (!touchButton_.down) touchButton_.wentDown = true;
+                    touchButton_.down = true;
+                }
+            }
+            break;
+        }
+        case InputEvent::Type::TouchMove:
+            if (found == touches_.end() || found->phase == TouchPhase::Ended) return;
+            found->position = at;
+            if (found->phase != TouchPhase::Began) found->phase = TouchPhase::Moved;
+            if (e.touchId == primaryTouch_ && touchMouse_) pointer_ = at;
+            break;
+        case InputEvent::Type::TouchEnd:
+            if (ignored) {
+                std::erase(ignoredTouches_, e.touchId);
+                return;
+            }
+            if (found == touches_.end()) return;
+            found->phase = TouchPhase::Ended;  // counted for the rest of this frame
+            if (e.touchId == primaryTouch_) {
+                primaryTouch_ = -1;
+                touchButton_.down = false;
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void Input::setMultiTouchEnabled(bool enabled) {
+    multiTouch_ = enabled;
+    if (enabled || touches_.size() <= 1) return;
+    // Only the first finger stays; the others are ignored until they lift.
+    for (std::size_t i = 1; i < touches_.size(); ++i)
+        if (touches_[i].phase != TouchPhase::Ended) ignoredTouches_.push_back(touches_[i].id);
+    touches_.resize(1);
+}
+
+void Input::update(float dt) {
+    for (int i = 0; i < kMouseButtonCount; ++i) {
+        bool wentDown = mouse_[i].wentDown || (i == 0 && touchButton_.wentDown);
+        mouseHeld_[i] = mouse_[i].down || (i == 0 && touchButton_.down);
+        mousePressed_[i] = !mousePrev_[i] && (mouseHeld_[i] || wentDown);
+        mouseReleased_[i] = (mousePrev_[i] || mousePressed_[i]) && !mouseHeld_[i];
+    }
+    for (std::size_t i = 0; i < named_.size(); ++i) updateNamed(map_.inputs()[i], named_[i], dt);
+}
+
+bool Input::bindingDown(const ButtonBinding& b, bool& wentDown) const {
+    auto check = [&](const Edge& e) {
+        wentDown = wentDown || e.wentDown;
+        return e.down;
+    };
+    switch (b.device) {
+        case ButtonBinding::Device::Key:
+            return check(keys_[static_cast<int>(b.key)]);
+        case ButtonBinding::Device::Mouse:
+            if (b.mouseButton == 0) {
+                bool down = check(touchButton_);
+                return check(mouse_[0]) || down;
+            }
+            return b.mouseButton > 0 && b.mouseButton < kMouseButtonCount && check(mouse_[b.mouseButton]);
+        case ButtonBinding::Device::Pad: {
+            bool down = false;
+            for (int p = 0; p < kMaxPads; ++p)
+                if (b.pad == kAnyPad || b.pad == p) down = check(padButtons_[p][static_cast<int>(b.padButton)]) || down;
+            return down;
+        }
+    }
+    return false;
+}
+
+float Input::padValue(int pad, PadAxis axis) const {
+    if (pad != kAnyPad) return validPad(pad) ? padAxes_[pad][static_cast<int>(axis)] : 0.0f;
+    float v = 0;
+    for (int p = 0; p < kMaxPads; ++p) v = largestInSize(v, padAxes_[p][static_cast<int>(axis)]);
+    return v;
+}
+
+float Input::analogValue(const AxisBinding& a) const {
+    float v = 0;
+    switch (a.source) {
+        case AxisBinding::Source::MouseX: v = mouseDelta_.x; break;
+        case AxisBinding::Source::MouseY: v = mouseDelta_.y; break;
+        case AxisBinding::Source::MouseWheel: v = wheel_; break;
+        case AxisBinding::Source::PadAxis: {
+            v = padValue(a.pad, a.axis);
+            float size = std::fabs(v);
+            if (size < a.deadZone) v = 0;
+            else if (a.deadZone > 0) v = std::copysign((size - a.deadZone) / (1 - a.deadZone), v);
+            break;
+        }
+    }
+    v *= a.scale;
+    return a.invert ? -v : v;
+}
+
+void Input::updateNamed(const InputDef& def, NamedState& s, float dt) {
+    bool wentDown = s.scriptTapped;
+    bool plus = false, minus = false;
+    for (const ButtonBinding& b : def.buttons) plus = bindingDown(b, wentDown) || plus;
+    bool ignoredEdge = false;
+    for (const ButtonBinding& b : def.negativeButtons) minus = bindingDown(b, ignoredEdge) || minus;
+
+    float analog = 0;
+    bool analogHeld = false;
+    for (const AxisBinding& a : def.axes) {
+        float v = analogValue(a);
+        analog = largestInSize(analog, v);
+        if (a.pressAbove > 0 && v >= a.pressAbove) analogHeld = true;
+    }
+
+    bool held = plus || analogHeld || s.scriptHeld;
+    bool wasHeld = s.held;
+    s.held = held;
+    s.pressed = !wasHeld && (held || wentDown);
+    s.released = (wasHeld || s.pressed) && !held;
+
+    float target = std::clamp((plus ? 1.0f : 0.0f) - (minus ? 1.0f : 0.0f) + s.scriptAxis, -1.0f, 1.0f);
+    if (target != 0) {
+        if (def.snap && s.digital * target < 0) s.digital = 0;
+        s.digital = Math::moveToward(s.digital, target, def.sensitivity * dt);
+    } else {
+        s.digital = Math::moveToward(s.digital, 0.0f, def.gravity * dt);
+    }
+    s.raw = largestInSize(target, analog);
+    s.smoothed = largestInSize(s.digital, analog);
+}
+
+// ---- reading ------------------------------------------------------------------------
+
+const Input::NamedState* Input::state(std::string_view name) const {
+    const auto& inputs = map_.inputs();
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i].name == name) return &named_[i];
+    reportUnknown(name, "read");
+    return nullptr;
+}
+
+Input::NamedState* Input::namedForEvent(Name name) {
+    const auto& inputs = map_.inputs();
+    const std::string& text = name.str();
+    for (std::size_t i = 0; i < inputs.size(); ++i)
+        if (inputs[i].name == text) return &named_[i];
+    reportUnknown(text, "driven by an input event");
+    return nullptr;
+}
+
+void Input::reportUnknown(std::string_view name, const char* what) const {
+    if (reported_.insert(std::string(name)).second)
+        world_.log().error("Input: \"" + std::string(name) + "\" was " + what +
+                           " but is not in the input map; it reads as not pressed and 0");
+}
+
+bool Input::buttonHeld(std::string_view name) const {
+    const NamedState* s = state(name);
+    return s && s->held;
+}
+bool Input::buttonPressed(std::string_view name) const {
+    const NamedState* s = state(name);
+    return s && s->pressed;
+}
+bool Input::buttonReleased(std::string_view name) const {
+    const NamedState* s = state(name);
+    return s && s->released;
+}
+float Input::axis(std::string_view name) const {
+    const NamedState* s = state(name);
+    return s ? s->smoothed : 0.0f;
+}
+float Input::axisRaw(std::string_view name) const {
+    const NamedState* s = state(name);
+    return s ? s->raw : 0.0f;
+}
+
+bool Input::mouseButtonHeld(int button) const {
+    return button >= 0 && button < kMouseButtonCount && mouseHeld_[button];
+}
+bool Input::mouseButtonPressed(int button) const {
+    return button >= 0 && button < kMouseButtonCount && mousePressed_[button];
+}
+bool Input::mouseButtonReleased(int button) const {
+    return button >= 0 && button < kMouseButtonCount && mouseReleased_[button];
+}
+bool Input::keyHeld(Key key) const { return static_cast<int>(key) < kKeyCount && keys_[static_cast<int>(key)].down; }
+bool Input::keyPressed(Key key) const {
+    return static_cast<int>(key) < kKeyCount && keys_[static_cast<int>(key)].wentDown;
+}
+float Input::padAxisValue(int pad, PadAxis axis) const {
+    return validPad(pad) && static_cast<int>(axis) < kPadAxisCount ? padAxes_[pad][static_cast<int>(axis)] : 0.0f;
+}
+bool Input::padButtonHeld(int pad, PadButton button) const {
+    return validPad(pad) && static_cast<int>(button) < kPadButtonCount &&
+           padButtons_[pad][static_cast<int>(button)].down;
+}
+
+}  // namespace Kelvane::Engine

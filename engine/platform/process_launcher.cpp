@@ -1,0 +1,43 @@
+#include "engine/platform/process_launcher.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstring>
+
+extern char** environ;
+
+namespace Kelvane::Engine {
+
+SpawnLauncher::~SpawnLauncher() { reap(); }
+
+bool SpawnLauncher::launch(const std::vector<std::string>& argv, std::string& error) {
+    reap();
+    if (argv.empty() || argv[0].empty()) {
+        error = "no program to start";
+        return false;
+    }
+    std::vector<char*> args;
+    args.reserve(argv.size() + 1);
+    for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+    args.push_back(nullptr);
+    pid_t pid = 0;
+    int err = ::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ);
+    if (err != 0) {
+        error = "cannot start " + argv[0] + ": " + std::strerror(err);
+        return false;
+    }
+    children_.push_back(pid);
+    return true;
+}
+
+// Collects the children that have finished; never waits for one that runs.
+void SpawnLauncher::reap() {
+    std::erase_if(children_, [](int pid) {
+        int status = 0;
+        pid_t r = ::waitpid(pid, &status, WNOHANG);
+        return r == pid || r < 0;
+    });
+}
+
+}  // namespace Kelvane::Engine

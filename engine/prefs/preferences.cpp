@@ -1,0 +1,111 @@
+#include "engine/prefs/preferences.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/prefs/atomic_file.h"
+#include "engine/prefs/config_dir.h"
+
+namespace Kelvane::Engine {
+
+using Json = nlohmann::json;
+
+std::filesystem::path Preferences::defaultFile() {
+    std::filesystem::path dir = userConfigDir();
+    return dir.empty() ? std::filesystem::path("kelvane-preferences.json") : dir / "preferences.json";
+}
+
+Preferences::Preferences(std::filesystem::path file, Log* log)
+    : file_(std::move(file)),
+      log_(log),
+      writer_([](const std::filesystem::path& f, std::string_view contents, std::string& error) {
+          return writeFileAtomically(f, contents, error);
+      }) {
+    read();
+}
+
+void Preferences::warn(std::string text) const {
+    if (log_) log_->warning("Preferences: " + text);
+}
+
+void Preferences::read() {
+    if (file_.empty()) return;  // a store kept in memory only
+    std::error_code ec;
+    if (!std::filesystem::exists(file_, ec) && !ec) return;  // first run: an empty store
+    std::ifstream in(file_, std::ios::binary);
+    std::ostringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+        corrupt_ = true;
+        warn(file_.string() + " cannot be read; using defaults");
+        return;
+    }
+    Json root = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
+    if (root.is_discarded() || !root.is_object()) {
+        corrupt_ = true;
+        warn(file_.string() + " is not a valid preferences file; using defaults (it is kept as " +
+             file_.filename().string() + ".corrupt when the preferences are next saved)");
+        return;
+    }
+    std::string skipped;
+    for (auto it = root.begin(); it != root.end(); ++it) {
+        if (it->is_number() && std::isfinite(it->get<double>())) values_[it.key()] = it->get<float>();
+        else skipped += (skipped.empty() ? "\"" : ", \"") + it.key() + "\"";
+    }
+    if (!skipped.empty()) warn(file_.string() + ": ignored entries that are not numbers: " + skipped);
+}
+
+float Preferences::getFloat(std::string_view key, float defaultValue) const {
+    auto it = values_.find(key);
+    return it == values_.end() ? defaultValue : it->second;
+}
+
+void Preferences::setFloat(std::string_view key, float value) {
+    if (!std::isfinite(value)) {
+        warn("refused to store " + std::to_string(value) + " under \"" + std::string(key) + "\": not a finite number");
+        return;
+    }
+    auto it = values_.find(key);
+    if (it != values_.end() && it->second == value) return;
+    values_.insert_or_assign(std::string(key), value);
+    if (autoSave_) save();
+}
+
+bool Preferences::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+
+void Preferences::deleteKey(std::string_view key) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return;
+    values_.erase(it);
+    if (autoSave_) save();
+}
+
+bool Preferences::save() {
+    if (file_.empty()) return true;
+    if (corrupt_) {
+        // Keep what could not be read rather than overwrite it.
+        std::filesystem::path aside = file_;
+        aside += ".corrupt";
+        std::error_code ec;
+        std::filesystem::rename(file_, aside, ec);
+        if (ec && std::filesystem::exists(file_)) {
+            warn("cannot move the unreadable " + file_.string() + " aside (" + ec.message() + "); not saving");
+            return false;
+        }
+        corrupt_ = false;
+    }
+    Json root = Json::object();
+    for (const auto& [key, value] : values_) root[key] = value;
+    std::string error;
+    if (!writer_(file_, root.dump(2) + "\n", error)) {
+        warn("cannot save: " + error + "; the previous file is unchanged");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace Kelvane::Engine
