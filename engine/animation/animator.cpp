@@ -1,0 +1,144 @@
+#include "engine/animation/animator.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/world.h"
+
+namespace Kelvane::Engine {
+
+KLV_DEFINE_COMPONENT(Animator)
+
+void AnimatorStateEntry::describe(RecordBuilder<AnimatorStateEntry>& r) {
+    r.field<&AnimatorStateEntry::name>("name");
+    r.field<&AnimatorStateEntry::clip>("clip");
+    r.field<&AnimatorStateEntry::speed>("speed");
+    r.field<&AnimatorStateEntry::next>("next");
+}
+
+void Animator::describe(ClassBuilder<Animator>& c) {
+    c.field<&Animator::states_>("states");
+    c.field<&Animator::defaultState_>("defaultState");
+}
+
+Animator::Animator(const Animator& other)
+    : AnimationDriver(other),
+      states_(other.states_),
+      defaultState_(other.defaultState_),
+      playback_(other.playback_),
+      built_(other.built_),
+      current_(other.current_) {
+    for (AnimationState& s : playback_) s.forgetTargets();
+}
+
+void Animator::buildStates() {
+    if (built_) return;
+    built_ = true;
+    playback_.clear();
+    for (const AnimatorStateEntry& e : states_) {
+        if (!e.clip)
+            world().log().warning("Animator on \"" + gameObject().path() + "\": state \"" + e.name +
+                                  "\" has no clip");
+        playback_.emplace_back(e.name, e.clip);
+        playback_.back().setSpeed(e.speed);
+    }
+}
+
+int Animator::find(std::string_view name) const {
+    for (std::size_t i = 0; i < states_.size(); ++i)
+        if (states_[i].name == name) return static_cast<int>(i);
+    return -1;
+}
+
+void Animator::addState(std::string name, AssetRef<AnimationClip> clip, float speed, std::string next) {
+    buildStates();
+    states_.push_back({std::move(name), clip, speed, std::move(next)});
+    playback_.emplace_back(states_.back().name, std::move(clip));
+    playback_.back().setSpeed(speed);
+}
+
+bool Animator::hasState(std::string_view name) const { return find(name) >= 0; }
+
+void Animator::enter(int index, float normalizedTime) {
+    buildStates();
+    if (current_ >= 0) playback_[static_cast<std::size_t>(current_)].setPlaying(false);
+    current_ = index;
+    AnimationState& s = playback_[static_cast<std::size_t>(index)];
+    s.rewind();
+    s.setTime(normalizedTime * s.length());
+    s.setPlaying(true);
+}
+
+bool Animator::play(std::string_view name) {
+    buildStates();
+    int i = find(name);
+    if (i < 0) {
+        world().log().warning("Animator on \"" + gameObject().path() + "\": no state named \"" + std::string(name) +
+                              "\"");
+        return false;
+    }
+    if (i == current_ && playback_[static_cast<std::size_t>(i)].playing()) return true;
+    enter(i, 0);
+    return true;
+}
+
+bool Animator::play(std::string_view name, float normalizedTime) {
+    buildStates();
+    int i = find(name);
+    if (i < 0) {
+        world().log().warning("Animator on \"" + gameObject().path() + "\": no state named \"" + std::string(name) +
+                              "\"");
+        return false;
+    }
+    enter(i, normalizedTime);
+    return true;
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    return current_ >= 0 ? states_[static_cast<std::size_t>(current_)].name : none;
+}
+
+AnimationState* Animator::currentState() {
+    return current_ >= 0 ? &playback_[static_cast<std::size_t>(current_)] : nullptr;
+}
+
+bool Animator::isPlaying() const {
+    return current_ >= 0 && playback_[static_cast<std::size_t>(current_)].playing();
+}
+
+void Animator::advance(float seconds) {
+    buildStates();
+    if (current_ < 0) return;
+    int index = current_;
+    std::vector<const AnimationEvent*> due;
+    due.swap(due_);
+    due.clear();
+    AnimationState& s = playback_[static_cast<std::size_t>(index)];
+    AssetRef<AnimationClip> keep = s.clipRef();  // events point into it
+    if (s.advance(seconds, due)) {
+        s.applyPose(gameObject());
+        bool ranOut = !s.playing();
+        fireEvents(due);
+        // A handler may have played another state meanwhile: that one wins.
+        const std::string& next = states_[static_cast<std::size_t>(index)].next;
+        if (ranOut && current_ == index && !next.empty() && isActiveAndEnabled()) play(next);
+    }
+    due.clear();
+    due_.swap(due);
+}
+
+void Animator::onActivated() {
+    buildStates();
+    if (states_.empty()) return;
+    int start = 0;
+    if (!defaultState_.empty()) {
+        start = find(defaultState_);
+        if (start < 0) {
+            world().log().warning("Animator on \"" + gameObject().path() + "\": defaultState \"" + defaultState_ +
+                                  "\" is not one of its states; starting the first");
+            start = 0;
+        }
+    }
+    enter(start, 0);
+}
+
+}  // namespace Kelvane::Engine

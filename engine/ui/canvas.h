@@ -1,0 +1,69 @@
+#pragma once
+// The root of an interface tree. A screen-space canvas covers the screen: its
+// object sits at the screen's centre, scaled by the scale factor, so its
+// descendants' world positions are screen pixels (origin bottom left). Its
+// size in canvas units is the screen size divided by the scale factor. A
+// world-space canvas is placed like any object; its RectTransform gives its
+// size.
+//
+// Draw order: root canvases by sortingOrder (higher on top), equal orders in
+// scene order; within a canvas, parents before children and later siblings on
+// top of earlier ones. A canvas nested in another draws as part of it.
+//
+// The object of a canvas needs a RectTransform; one is added when missing.
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/describe.h"
+#include "engine/math/types.h"
+
+namespace Kelvane::Engine {
+
+class RectTransform;
+
+class Canvas : public Component {
+    KLV_COMPONENT(Canvas, Component)
+public:
+    enum class RenderMode { ScreenSpace, WorldSpace };
+
+    RenderMode renderMode() const;
+    void setRenderMode(RenderMode mode);
+    bool isScreenSpace() const { return renderMode() == RenderMode::ScreenSpace; }
+
+    // The scale from canvas units to screen pixels. With a reference
+    // resolution set (both sides above 0), it follows the screen: the width
+    // ratio, the height ratio or a blend of the two by matchWidthOrHeight
+    // (0 = width, 1 = height); otherwise it is the authored scaleFactor.
+    float scaleFactor() const;
+    void setScaleFactor(float factor) { scaleFactor_ = factor; }
+    Vec2 referenceResolution() const { return referenceResolution_; }
+    void setReferenceResolution(Vec2 r) { referenceResolution_ = r; }
+
+    int sortingOrder() const { return sortingOrder_; }
+    void setSortingOrder(int order) { sortingOrder_ = order; }
+
+    // Width and height in canvas units.
+    Vec2 size() const;
+    // A canvas with no canvas above it.
+    bool isRootCanvas() const;
+    Canvas& rootCanvas();
+
+    // Places a root screen-space canvas over the screen (position, rotation,
+    // scale). The interface system does it every frame; call it after
+    // changing the screen size to see the result at once.
+    void refresh();
+
+    void onCreated() override;
+    void onActivated() override;
+
+    static void describe(ClassBuilder<Canvas>& c);
+
+private:
+    std::string renderMode_ = "ScreenSpace";
+    float scaleFactor_ = 1;
+    Vec2 referenceResolution_{0, 0};
+    float matchWidthOrHeight_ = 0;
+    int sortingOrder_ = 0;
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,162 @@
+#include "engine/ui/rect_transform.h"
+
+#include <cmath>
+#include <vector>
+
+#include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
+
+namespace Kelvane::Engine {
+
+KLV_DEFINE_COMPONENT(RectTransform)
+
+void RectTransform::describe(ClassBuilder<RectTransform>& c) {
+    c.field<&RectTransform::anchorMin_>("anchorMin");
+    c.field<&RectTransform::anchorMax_>("anchorMax");
+    c.field<&RectTransform::pivot_>("pivot");
+    c.field<&RectTransform::sizeDelta_>("sizeDelta");
+    c.field<&RectTransform::anchoredPosition_>("anchoredPosition");
+}
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform().parent();
+    return p ? p->gameObject().getComponent<RectTransform>() : nullptr;
+}
+
+Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
+
+Vec2 RectTransform::size() const {
+    if (Canvas* c = gameObject().getComponent<Canvas>(); c && c->isScreenSpace() && c->isRootCanvas())
+        return c->size();
+    RectTransform* p = parentRect();
+    Vec2 parentSize = p ? p->size() : Vec2(0, 0);
+    return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+}
+
+void RectTransform::setSize(Vec2 size) {
+    RectTransform* p = parentRect();
+    Vec2 parentSize = p ? p->size() : Vec2(0, 0);
+    setSizeDelta(size - parentSize * (anchorMax_ - anchorMin_));
+}
+
+Rect RectTransform::rect() const {
+    Vec2 s = size();
+    return {-pivot_ * s, (Vec2(1, 1) - pivot_) * s};
+}
+
+Vec2 RectTransform::anchorReference() const {
+    RectTransform* p = parentRect();
+    if (!p) return {0, 0};
+    Vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
+    return p->size() * (anchor - p->pivot());
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+    Vec3 local = transform().localPosition();
+    if (!parentRect()) return {local.x, local.y};
+    if (placed_ && (local.x != written_.x || local.y != written_.y)) return Vec2(local.x, local.y) - anchorReference();
+    return anchoredPosition_;
+}
+
+void RectTransform::syncSelf() const {
+    Vec3 local = transform().localPosition();
+    if (!parentRect()) {
+        anchoredPosition_ = {local.x, local.y};
+        written_ = anchoredPosition_;
+        placed_ = true;
+        return;
+    }
+    // Someone moved the Transform since it was last written: take it over.
+    if (placed_ && (local.x != written_.x || local.y != written_.y))
+        anchoredPosition_ = Vec2(local.x, local.y) - anchorReference();
+    place();
+}
+
+void RectTransform::place() const {
+    Vec3 local = transform().localPosition();
+    if (!parentRect()) {
+        transform().setLocalPosition({anchoredPosition_.x, anchoredPosition_.y, local.z});
+        written_ = anchoredPosition_;
+        placed_ = true;
+        return;
+    }
+    Vec2 want = anchoredPosition_ + anchorReference();
+    if (want.x != local.x || want.y != local.y) transform().setLocalPosition({want.x, want.y, local.z});
+    written_ = want;
+    placed_ = true;
+}
+
+void RectTransform::sync() const {
+    // Ancestors first: a parent's own move changes nothing below it, but its
+    // pending take-over must happen before children read it.
+    std::vector<const RectTransform*> chain;
+    for (const RectTransform* r = this; r; r = r->parentRect()) chain.push_back(r);
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->syncSelf();
+}
+
+void RectTransform::setAnchoredPosition(Vec2 p) {
+    sync();
+    anchoredPosition_ = p;
+    place();
+}
+
+void RectTransform::setAnchorMin(Vec2 a) { setPlacement(a, anchorMax_, sizeDelta_, anchoredPosition()); }
+void RectTransform::setAnchorMax(Vec2 a) { setPlacement(anchorMin_, a, sizeDelta_, anchoredPosition()); }
+void RectTransform::setAnchors(Vec2 min, Vec2 max) { setPlacement(min, max, sizeDelta_, anchoredPosition()); }
+void RectTransform::setSizeDelta(Vec2 d) { setPlacement(anchorMin_, anchorMax_, d, anchoredPosition()); }
+
+void RectTransform::setPivot(Vec2 p) {
+    Vec2 at = anchoredPosition();
+    pivot_ = p;
+    setPlacement(anchorMin_, anchorMax_, sizeDelta_, at);
+}
+
+void RectTransform::setPlacement(Vec2 min, Vec2 max, Vec2 sizeDelta, Vec2 anchoredPosition) {
+    sync();
+    anchorMin_ = min;
+    anchorMax_ = max;
+    sizeDelta_ = sizeDelta;
+    anchoredPosition_ = anchoredPosition;
+    place();
+}
+
+std::array<Vec3, 4> RectTransform::worldCorners() const {
+    sync();
+    Rect r = rect();
+    const Transform& t = transform();
+    return {t.transformPoint({r.min.x, r.min.y, 0}), t.transformPoint({r.min.x, r.max.y, 0}),
+            t.transformPoint({r.max.x, r.max.y, 0}), t.transformPoint({r.max.x, r.min.y, 0})};
+}
+
+Rect RectTransform::screenRect() const {
+    auto corners = worldCorners();
+    Rect out{{corners[0].x, corners[0].y}, {corners[0].x, corners[0].y}};
+    for (const Vec3& c : corners) {
+        out.min = glm::min(out.min, Vec2(c.x, c.y));
+        out.max = glm::max(out.max, Vec2(c.x, c.y));
+    }
+    return out;
+}
+
+bool RectTransform::containsScreenPoint(Vec2 point) const {
+    auto corners = worldCorners();
+    Vec2 q[4];
+    for (int i = 0; i < 4; ++i) q[i] = {corners[i].x, corners[i].y};
+    auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+    // A rectangle squashed to a line or a point covers nothing.
+    float area = cross(q[2] - q[0], q[3] - q[1]);
+    if (std::abs(area) < 1e-6f) return false;
+    // Inside a convex quad: on the same side of every edge, either winding
+    // (a negative scale mirrors it).
+    bool anyPositive = false, anyNegative = false;
+    for (int i = 0; i < 4; ++i) {
+        float side = cross(q[(i + 1) % 4] - q[i], point - q[i]);
+        if (side > 0) anyPositive = true;
+        if (side < 0) anyNegative = true;
+    }
+    return !(anyPositive && anyNegative);
+}
+
+void RectTransform::onCreated() { sync(); }
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,157 @@
+#include "engine/ui/ui_system.h"
+
+#include <algorithm>
+
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/grid_layout.h"
+#include "engine/ui/rect_transform.h"
+
+namespace Kelvane::Engine {
+
+namespace {
+
+// Visits the graphics of a tree in draw order: parents before children,
+// earlier siblings before later ones.
+template <class F>
+void visitGraphics(const GameObject& object, F& visit) {
+    for (const auto& c : object.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get())) visit(*g);
+    for (Transform* child : object.transform().children())
+        if (child->gameObject().activeSelf()) visitGraphics(child->gameObject(), visit);
+}
+
+bool alreadyClicked(const std::vector<Button*>& clicked, const Button* b) {
+    return std::find(clicked.begin(), clicked.end(), b) != clicked.end();
+}
+
+void clickOnce(Button* b, std::vector<Button*>& clicked) {
+    if (!b || alreadyClicked(clicked, b)) return;
+    clicked.push_back(b);
+    b->click();
+}
+
+}  // namespace
+
+// Top-down, so each element is synced after its parent.
+void UiSystem::layoutTree(GameObject& object) {
+    if (auto* rt = object.getComponent<RectTransform>()) rt->syncSelf();
+    if (auto* grid = object.getComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->layout();
+    for (Transform* child : object.transform().children())
+        if (child->gameObject().activeSelf()) layoutTree(child->gameObject());
+}
+
+std::vector<Canvas*> UiSystem::canvasesInDrawOrder(const World& world) {
+    std::vector<Canvas*> out;
+    for (Canvas* c : world.findObjectsOfType<Canvas>())
+        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    return out;
+}
+
+void UiSystem::layout(World& world) {
+    for (Canvas* c : canvasesInDrawOrder(world)) {
+        c->refresh();
+        layoutTree(c->gameObject());
+    }
+}
+
+Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
+    Graphic* top = nullptr;
+    auto visit = [&](Graphic& g) {
+        if (g.catchesPointerAt(point)) top = &g;
+    };
+    for (Canvas* c : canvasesInDrawOrder(world))
+        if (c->isScreenSpace()) visitGraphics(c->gameObject(), visit);
+    return top;
+}
+
+Button* UiSystem::buttonAt(const World& world, Vec2 point) {
+    Graphic* g = topmostGraphicAt(world, point);
+    if (!g) return nullptr;
+    Button* b = g->gameObject().getComponentInParent<Button>();
+    return b && b->canClick() ? b : nullptr;
+}
+
+bool UiSystem::isOverInterface(const World& world, Vec2 point) { return topmostGraphicAt(world, point) != nullptr; }
+
+bool UiSystem::isPointerOverInterface(const World& world) const {
+    if (!input_) return false;
+    if (isOverInterface(world, input_->pointerPosition())) return true;
+    for (int i = 0; i < input_->touchCount(); ++i)
+        if (isOverInterface(world, input_->touch(i).position)) return true;
+    return false;
+}
+
+void UiSystem::select(World& world, Button& button) {
+    if (EventSystem* es = EventSystem::current(world)) es->setSelected(&button.gameObject());
+}
+
+void UiSystem::handlePointer(World& world, std::vector<Button*>& clicked) {
+    Vec2 at = input_->pointerPosition();
+    if (input_->pointerPressed()) {
+        Button* b = buttonAt(world, at);
+        pointerPress_.reset(b);
+        if (b) select(world, *b);
+    }
+    if (input_->pointerReleased()) {
+        Button* pressed = pointerPress_.get();
+        pointerPress_.reset();
+        if (pressed && buttonAt(world, at) == pressed) clickOnce(pressed, clicked);
+    }
+}
+
+void UiSystem::handleTouches(World& world, std::vector<Button*>& clicked) {
+    for (int i = 0; i < input_->touchCount(); ++i) {
+        UiTouch t = input_->touch(i);
+        auto press = std::find_if(touchPresses_.begin(), touchPresses_.end(),
+                                  [&](const TouchPress& p) { return p.id == t.id; });
+        switch (t.phase) {
+            case TouchPhase::Began: {
+                Button* b = buttonAt(world, t.position);
+                if (press != touchPresses_.end()) touchPresses_.erase(press);
+                touchPresses_.push_back({t.id, Ref<Button>(b)});
+                if (b) select(world, *b);
+                break;
+            }
+            case TouchPhase::Ended:
+                if (press != touchPresses_.end()) {
+                    Button* pressed = press->button.get();
+                    touchPresses_.erase(press);
+                    if (pressed && buttonAt(world, t.position) == pressed) clickOnce(pressed, clicked);
+                }
+                break;
+            case TouchPhase::Canceled:
+                if (press != touchPresses_.end()) touchPresses_.erase(press);
+                break;
+            case TouchPhase::Moved:
+            case TouchPhase::Stationary:
+                break;
+        }
+    }
+}
+
+void UiSystem::handleSubmit(World& world, std::vector<Button*>& clicked) {
+    if (!input_->submitPressed()) return;
+    EventSystem* es = EventSystem::current(world);
+    GameObject* selected = es ? es->selected() : nullptr;
+    if (!selected || !selected->activeInHierarchy()) return;
+    if (Button* b = selected->getComponent<Button>(); b && b->canClick()) clickOnce(b, clicked);
+}
+
+void UiSystem::beginFrame(World& world) {
+    layout(world);
+    if (!input_) return;
+    // A touch that the platform also reports as a pointer press clicks once.
+    std::vector<Button*> clicked;
+    handleTouches(world, clicked);
+    handlePointer(world, clicked);
+    handleSubmit(world, clicked);
+}
+
+void UiSystem::afterUpdate(World& world) { layout(world); }
+
+}  // namespace Kelvane::Engine

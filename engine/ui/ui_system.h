@@ -1,0 +1,67 @@
+#pragma once
+// The interface service (headless: it lays out and takes input, drawing is a
+// renderer's job over the same components). Every frame:
+//   beginFrame  places root screen-space canvases over the screen, lays out
+//               grids and rectangles, then turns pointer, touch and "Submit"
+//               input into button clicks;
+//   afterUpdate lays out again, so what the frame changed (and what the
+//               animation system, added before this one, posed) is in place
+//               for drawing.
+// Add it to the world after the input system, so beginFrame sees this
+// frame's input, and register it as the world's UiSystem service:
+//     world.addSystem(ui); world.setService<UiSystem>(&ui);
+//
+// Hit testing walks only active screen-space canvases; world-space canvases
+// are drawn but do not catch the pointer.
+#include <memory>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/core/world.h"
+#include "engine/ui/ui_input.h"
+
+namespace Kelvane::Engine {
+
+class Button;
+class Canvas;
+class Graphic;
+
+class UiSystem : public WorldSystem {
+public:
+    explicit UiSystem(UiInput* input = nullptr) : input_(input) {}
+    void setInput(UiInput* input) { input_ = input; }
+    UiInput* input() const { return input_; }
+
+    void beginFrame(World& world) override;
+    void afterUpdate(World& world) override;
+
+    // Canvas placement, grids and rectangles of every active canvas now.
+    void layout(World& world);
+
+    // Active root canvases in draw order, bottom first.
+    static std::vector<Canvas*> canvasesInDrawOrder(const World& world);
+    // The graphic drawn on top at a screen point that catches the pointer.
+    static Graphic* topmostGraphicAt(const World& world, Vec2 point);
+    // The button a press at that point reaches, or null (see button.h).
+    static Button* buttonAt(const World& world, Vec2 point);
+    static bool isOverInterface(const World& world, Vec2 point);
+    // The pointer or any current touch over the interface.
+    bool isPointerOverInterface(const World& world) const;
+
+private:
+    static void layoutTree(GameObject& object);
+    void handlePointer(World& world, std::vector<Button*>& clicked);
+    void handleTouches(World& world, std::vector<Button*>& clicked);
+    void handleSubmit(World& world, std::vector<Button*>& clicked);
+    static void select(World& world, Button& button);
+
+    struct TouchPress {
+        int id;
+        Ref<Button> button;
+    };
+    UiInput* input_;
+    Ref<Button> pointerPress_;
+    std::vector<TouchPress> touchPresses_;
+};
+
+}  // namespace Kelvane::Engine
