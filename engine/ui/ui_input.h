@@ -2,18 +2,15 @@
 // What the interface reads from input each frame: the pointer, the primary
 // pointer button, the touches and the confirm button. The interface system
 // reads it through this small interface so it works over the Input service
-// and over scripted input alike.
+// (engine/runtime bridges the two) and over scripted test input alike.
+#include "engine/input/touch.h"
 #include "engine/math/types.h"
 
 namespace Kelvane::Engine {
 
-enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
-
-struct UiTouch {
-    int id = 0;
-    Vec2 position{0, 0};  // screen pixels, origin bottom left
-    TouchPhase phase = TouchPhase::Began;
-};
+// A finger as the input service reports it; a touch that ends is reported
+// once more with the phase Ended.
+using UiTouch = Touch;
 
 class UiInput {
 public:

@@ -105,31 +105,26 @@ void UiSystem::handlePointer(World& world, std::vector<Button*>& clicked) {
 }
 
 void UiSystem::handleTouches(World& world, std::vector<Button*>& clicked) {
+    // A finger that vanished without ending (input switched multi-touch off,
+    // say) clicks nothing.
+    std::erase_if(touchPresses_, [&](const TouchPress& p) {
+        for (int i = 0; i < input_->touchCount(); ++i)
+            if (input_->touch(i).id == p.id) return false;
+        return true;
+    });
     for (int i = 0; i < input_->touchCount(); ++i) {
         UiTouch t = input_->touch(i);
         auto press = std::find_if(touchPresses_.begin(), touchPresses_.end(),
                                   [&](const TouchPress& p) { return p.id == t.id; });
-        switch (t.phase) {
-            case TouchPhase::Began: {
-                Button* b = buttonAt(world, t.position);
-                if (press != touchPresses_.end()) touchPresses_.erase(press);
-                touchPresses_.push_back({t.id, Ref<Button>(b)});
-                if (b) select(world, *b);
-                break;
-            }
-            case TouchPhase::Ended:
-                if (press != touchPresses_.end()) {
-                    Button* pressed = press->button.get();
-                    touchPresses_.erase(press);
-                    if (pressed && buttonAt(world, t.position) == pressed) clickOnce(pressed, clicked);
-                }
-                break;
-            case TouchPhase::Canceled:
-                if (press != touchPresses_.end()) touchPresses_.erase(press);
-                break;
-            case TouchPhase::Moved:
-            case TouchPhase::Stationary:
-                break;
+        if (t.phase == TouchPhase::Began) {
+            Button* b = buttonAt(world, t.position);
+            if (press != touchPresses_.end()) touchPresses_.erase(press);
+            touchPresses_.push_back({t.id, Ref<Button>(b)});
+            if (b) select(world, *b);
+        } else if (t.phase == TouchPhase::Ended && press != touchPresses_.end()) {
+            Button* pressed = press->button.get();
+            touchPresses_.erase(press);
+            if (pressed && buttonAt(world, t.position) == pressed) clickOnce(pressed, clicked);
         }
     }
 }
