@@ -2,11 +2,11 @@
 
 #include <fstream>
 
-#include "app/dump.h"
 #include "app/headless_run.h"
 #include "app/report.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_error.h"
+#include "engine/scene/scene_files.h"
 
 namespace Kelvane::App {
 
@@ -39,7 +39,7 @@ bool writeJson(const nlohmann::json& json, const std::string& target, std::ostre
 int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::ostream& err) {
     bool ok = true;
     if (options.run.report) ok &= writeJson(buildReport(run.world(), run.summary()), *options.run.report, out, err);
-    if (options.run.dump) ok &= writeJson(dumpWorld(run.world()), *options.run.dump, out, err);
+    if (options.run.dump) ok &= writeJson(run.runtime().sceneFiles().dump(), *options.run.dump, out, err);
     return ok ? 0 : 1;
 }
 
@@ -64,12 +64,11 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int listScenes(const Options& options, std::ostream& out, std::ostream& err) {
     Runtime runtime = makeRuntime(options);
-    SceneErrors errors;
-    auto names = runtime.sceneNames(errors);
-    if (!errors.empty()) {
-        err << describe(errors);
+    if (!runtime.sceneListErrors().empty()) {
+        err << describe(runtime.sceneListErrors());
         return 1;
     }
+    auto names = runtime.sceneNames();
     for (const std::string& name : names) out << name << "\n";
     return 0;
 }
@@ -105,10 +104,9 @@ int playScene(const Options& options, std::ostream& out, std::ostream& err) {
     Options o = options;
     if (o.run.scene.empty()) {
         Runtime runtime = makeRuntime(o);
-        SceneErrors errors;
-        o.run.scene = runtime.startScene(errors);
+        o.run.scene = runtime.startScene();
         if (o.run.scene.empty()) {
-            err << "kelvane: the scene list names no start scene\n" << describe(errors);
+            err << "kelvane: the scene list names no start scene\n" << describe(runtime.sceneListErrors());
             return 1;
         }
     }

@@ -31,6 +31,7 @@ public:
     void run();
 
     Engine::World& world() { return runtime_->world(); }
+    Engine::Runtime& runtime() { return *runtime_; }
     RunSummary summary() const { return summary_; }
     LevelEnd end() const { return end_; }
 

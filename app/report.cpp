@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
-#include "app/field_json.h"
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
 #include "engine/ui/text.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/waypoint.h"
@@ -15,6 +18,17 @@ using namespace Engine;
 using nlohmann::json;
 
 namespace {
+
+// Floats as they read: 0.1 rather than 0.10000000149011612, whole numbers
+// without a fraction.
+json floatJson(double value) {
+    if (!std::isfinite(value)) return nullptr;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", value);
+    double rounded = std::strtod(text, nullptr);
+    if (rounded == std::floor(rounded) && std::fabs(rounded) < 1e15) return static_cast<long long>(rounded);
+    return rounded;
+}
 
 void visitTree(GameObject& o, const std::function<void(GameObject&)>& visit) {
     visit(o);

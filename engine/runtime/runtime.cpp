@@ -7,6 +7,7 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/preferences.h"
 #include "engine/runtime/interface_services.h"
+#include "engine/scene/scene_files.h"
 
 namespace Kelvane::Engine {
 
@@ -39,12 +40,14 @@ std::unique_ptr<Preferences> makePreferences(const RuntimeOptions& o, Log& log) 
 }  // namespace
 
 struct Runtime::Services {
-    explicit Services(World& world, const RuntimeOptions& o)
-        : input(world),
+    Services(World& world, AssetRegistry& assets, const RuntimeOptions& o)
+        : files(world, assets),
+          input(world),
           mixer(audioBackend),
           preferences(makePreferences(o, world.log())),
           application(world, o.openWebAddresses ? nullptr : std::make_unique<LoggingLauncher>(world.log())) {}
 
+    SceneFiles files;
     Input input;
     std::unique_ptr<InterfaceServices> interface;
     HeadlessAudioBackend audioBackend;
@@ -68,13 +71,16 @@ Runtime::Runtime(RuntimeOptions options)
       assets_(options_.contentRoot),
       world_(std::make_unique<World>(options_.seed)),
       driver_(*world_, options_.frameTime),
-      services_(std::make_unique<Services>(*world_, options_)) {
+      services_(std::make_unique<Services>(*world_, assets_, options_)) {
     World& w = *world_;
     w.screen() = options_.screen;
     registerEngineClasses();
     registerEngineAssets(assets_);
 
     Services& s = *services_;
+    listErrors_ = s.files.readSceneList(options_.sceneList);
+    registerSceneLoader(w, s.files);
+
     std::filesystem::path map = options_.contentRoot / options_.inputMap;
     if (std::filesystem::exists(map)) s.input.loadMap(map);
     if (options_.input) s.input.addSource(*options_.input);
@@ -101,14 +107,20 @@ HeadlessAudioBackend& Runtime::audioBackend() { return services_->audioBackend; 
 Preferences& Runtime::preferences() { return *services_->preferences; }
 Application& Runtime::application() { return services_->application; }
 
-bool Runtime::loadScene(const std::string& name) { return world_->loadSceneNow(name); }
+SceneFiles& Runtime::sceneFiles() { return services_->files; }
 
-bool Runtime::loadSceneFile(const std::filesystem::path&) { return false; }
+bool Runtime::loadScene(const std::string& name) { return services_->files.loadScene(name).empty(); }
 
-std::vector<std::string> Runtime::sceneNames(SceneErrors&) const { return {}; }
+bool Runtime::loadSceneFile(const std::filesystem::path& file) { return services_->files.loadFile(file).empty(); }
 
-std::string Runtime::startScene(SceneErrors&) const { return {}; }
+std::vector<std::string> Runtime::sceneNames() const {
+    std::vector<std::string> names;
+    for (const auto& [name, file] : services_->files.sceneList().scenes()) names.push_back(name);
+    return names;
+}
 
-SceneErrors Runtime::checkFile(const std::filesystem::path&) { return {}; }
+std::string Runtime::startScene() const { return services_->files.sceneList().start(); }
+
+SceneErrors Runtime::checkFile(const std::filesystem::path& file) { return services_->files.check(file); }
 
 }  // namespace Kelvane::Engine

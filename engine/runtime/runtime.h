@@ -28,6 +28,7 @@ class AudioMixer;
 class HeadlessAudioBackend;
 class Preferences;
 class Application;
+class SceneFiles;
 
 struct RuntimeOptions {
     std::uint64_t seed = 1;
@@ -68,6 +69,7 @@ public:
     HeadlessAudioBackend& audioBackend();
     Preferences& preferences();
     Application& application();
+    SceneFiles& sceneFiles();
 
     // Loads a scene of the scene list by name, at once; false (with the
     // reasons in the log) when it cannot.
@@ -76,9 +78,10 @@ public:
     bool loadSceneFile(const std::filesystem::path& file);
 
     // The names in the scene list, in order, and the start scene's name;
-    // problems of the list file go to `errors`.
-    std::vector<std::string> sceneNames(SceneErrors& errors) const;
-    std::string startScene(SceneErrors& errors) const;
+    // the problems met reading the list (also in the log).
+    std::vector<std::string> sceneNames() const;
+    std::string startScene() const;
+    const SceneErrors& sceneListErrors() const { return listErrors_; }
     // Every problem of a scene or template file (empty when it is sound).
     SceneErrors checkFile(const std::filesystem::path& file);
 
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<World> world_;
     FrameDriver driver_;
     std::unique_ptr<Services> services_;
+    SceneErrors listErrors_;
 };
 
 }  // namespace Kelvane::Engine

@@ -1,0 +1,61 @@
+#include "tests/app/program.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace Kelvane::Test {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string quoted(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+const fs::path& scratchDir() {
+    static const fs::path dir = [] {
+        fs::path d = fs::temp_directory_path() / ("kelvane_test_app_" + std::to_string(::getpid()));
+        fs::create_directories(d);
+        return d;
+    }();
+    return dir;
+}
+
+}  // namespace
+
+std::string sourcePath(const std::string& relative) { return (fs::path(KELVANE_SOURCE_DIR) / relative).string(); }
+
+std::string scratchFile(const std::string& name) {
+    static int counter = 0;
+    return (scratchDir() / (std::to_string(++counter) + "_" + name)).string();
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream f(path, std::ios::binary);
+    std::ostringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+ProgramResult runKelvane(const std::vector<std::string>& args) {
+    std::string out = scratchFile("stdout.txt"), err = scratchFile("stderr.txt");
+    std::string command = "cd " + quoted(KELVANE_SOURCE_DIR) + " && " + quoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
+    for (const std::string& a : args) command += " " + quoted(a);
+    command += " >" + quoted(out) + " 2>" + quoted(err);
+    int raw = std::system(command.c_str());
+    ProgramResult r;
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    r.out = readFile(out);
+    r.err = readFile(err);
+    return r;
+}
+
+}  // namespace Kelvane::Test
