@@ -60,11 +60,6 @@ void showAmmoSlots(KLVPlayer& player, const KLVWeapon& weapon) {
 
 }  // namespace
 
-KLVWeapon* KLVPlayer::currentWeapon() const {
-    if (weaponIndex < 0 || weaponIndex >= static_cast<int>(weapons.size())) return nullptr;
-    return weapons[static_cast<std::size_t>(weaponIndex)].get();
-}
-
 void KLVPlayer::SetWeapon(int weaponNumber) {
     if (weaponNumber < 0 || weaponNumber >= static_cast<int>(weapons.size())) return;
     auto& slot = weapons[static_cast<std::size_t>(weaponNumber)];
