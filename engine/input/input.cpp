@@ -77,6 +77,7 @@ void Input::apply(const InputEvent& e) {
             if (static_cast<int>(e.key) < kKeyCount) keys_[static_cast<int>(e.key)].down = false;
             break;
         case T::MouseMove:
+            if (!std::isfinite(e.position.x) || !std::isfinite(e.position.y)) break;
             mouseDelta_ += e.position - pointer_;
             pointer_ = e.position;
             break;
@@ -140,7 +141,11 @@ void Input::applyTouch(const InputEvent& e) {
     Vec2 at = (std::isfinite(e.position.x) && std::isfinite(e.position.y)) ? e.position : pointer_;
     switch (e.type) {
         case InputEvent::Type::TouchBegin: {
-            if (found != touches_.end() || ignored) return;  // a finger already down
+            if (ignored) return;
+            if (found != touches_.end()) {
+                if (found->phase != TouchPhase::Ended) return;  // that finger is already down
+                touches_.erase(found);  // lifted and put down again within the frame
+            }
             bool another = std::any_of(touches_.begin(), touches_.end(),
                                        [](const Touch& t) { return t.phase != TouchPhase::Ended; });
             if (!multiTouch_ && another) {

@@ -101,7 +101,8 @@ bool Preferences::save() {
     Json root = Json::object();
     for (const auto& [key, value] : values_) root[key] = value;
     std::string error;
-    if (!writer_(file_, root.dump(2) + "\n", error)) {
+    // A key that is not UTF-8 is written with replacement characters rather than lost to an exception.
+    if (!writer_(file_, root.dump(2, ' ', false, Json::error_handler_t::replace) + "\n", error)) {
         warn("cannot save: " + error + "; the previous file is unchanged");
         return false;
     }

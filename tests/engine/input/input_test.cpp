@@ -202,6 +202,18 @@ TEST_F(InputTest, TouchesMoveThePointerAndHoldThePrimaryButton) {
     EXPECT_EQ(input.touchCount(), 0);
 }
 
+TEST_F(InputTest, AFingerLiftedAndPutDownInOneFrameIsANewTouch) {
+    input.post(InputEvent::touchBegin(1, {5, 5}));
+    driver.step();
+    input.post(InputEvent::touchEnd(1));
+    input.post(InputEvent::touchBegin(1, {50, 60}));
+    driver.step();
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(input.pointerPosition(), Vec2(50, 60));
+    EXPECT_TRUE(input.mouseButtonHeld(0));
+}
+
 TEST_F(InputTest, WithMultiTouchOffOnlyTheFirstFingerCounts) {
     input.setMultiTouchEnabled(false);
     useScript("{\"frame\": 1, \"touchBegin\": 1, \"at\": [10, 10]}\n"

@@ -97,6 +97,14 @@ TEST_F(PreferencesTest, NonFiniteValuesAreRefused) {
     EXPECT_EQ(Preferences(file()).getFloat("SoundVolume", 0), 1.0f);
 }
 
+TEST_F(PreferencesTest, KeysThatAreNotUtf8DoNotStopTheSave) {
+    Preferences prefs(file(), &log);
+    prefs.setFloat("\xff\xfe", 1);
+    prefs.setFloat("SoundVolume", 0);
+    EXPECT_EQ(log.entries().size(), 0u);
+    EXPECT_EQ(Preferences(file()).getFloat("SoundVolume", 1), 0.0f);
+}
+
 class FailedWrite : public PreferencesTest, public ::testing::WithParamInterface<AtomicWriteStep> {};
 
 TEST_P(FailedWrite, LeavesTheOldFileIntactAndNoTemporaryFile) {
