@@ -31,8 +31,9 @@ public:
     // A projectile striking this object: the effect at the projectile's
     // placement, and a flash while the object is active.
     void HitObject(const KLVProjectile& projectile);
-    // Timed routine "FlashObject": the flash colour for one frame. Every
-    // start runs on its own and restores the colour it saved.
+    // Timed routine "FlashObject": the flash colour for one frame. Flashes
+    // that overlap share the colour saved by the first; the last to end
+    // restores it.
     Engine::Routine FlashObject();
     // Handler of "SetHitter".
     void SetHitter(KLVPlayer* player);
