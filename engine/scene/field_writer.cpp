@@ -13,20 +13,20 @@ namespace Kelvane::Engine {
 namespace {
 class NoNames final : public ReferenceNamer {
 public:
-    Json name(const GameObject&, std::string&) override { return nullptr; }
+    OrderedJson name(const GameObject&, std::string&) override { return nullptr; }
 };
 }  // namespace
 
-Json FieldWriter::writeComponent(const Component& component, bool onlyChanged, SceneErrors& errors,
+OrderedJson FieldWriter::writeComponent(const Component& component, bool onlyChanged, SceneErrors& errors,
                                  const std::string& file) {
     const ClassInfo& cls = component.classInfo();
     std::unique_ptr<Component> defaults = onlyChanged && cls.create ? cls.create() : nullptr;
     NoNames noNames;
     FieldWriter defaultWriter(noNames);
-    Json out = Json::object();
+    OrderedJson out = OrderedJson::object();
     for (const FieldInfo* f : cls.allFields()) {
         std::string error;
-        Json value = write(f->address(&component), *f->type, error);
+        OrderedJson value = write(f->address(&component), *f->type, error);
         if (!error.empty())
             errors.push_back({file, 0, component.gameObject().path(), cls.name + "." + f->name, error});
         if (defaults) {
@@ -38,7 +38,7 @@ Json FieldWriter::writeComponent(const Component& component, bool onlyChanged, S
     return out;
 }
 
-Json FieldWriter::write(const void* address, const FieldType& type, std::string& error) {
+OrderedJson FieldWriter::write(const void* address, const FieldType& type, std::string& error) {
     switch (type.kind) {
         case FieldKind::Bool: return *static_cast<const bool*>(address);
         case FieldKind::Int: return *static_cast<const int*>(address);
@@ -56,30 +56,30 @@ Json FieldWriter::write(const void* address, const FieldType& type, std::string&
         case FieldKind::TransformRef:
         case FieldKind::ComponentRef: {
             const GameObject* target = type.refGet(address);
-            return target ? namer_.name(*target, error) : Json(nullptr);
+            return target ? namer_.name(*target, error) : OrderedJson(nullptr);
         }
         case FieldKind::Asset: {
             std::shared_ptr<Asset> asset = type.assetGet(address);
-            return asset ? Json(asset->path) : Json(nullptr);
+            return asset ? OrderedJson(asset->path) : OrderedJson(nullptr);
         }
         case FieldKind::Record: {
-            Json out = Json::object();
+            OrderedJson out = OrderedJson::object();
             for (const FieldInfo& f : type.record()->fields) out[f.name] = write(f.address(address), *f.type, error);
             return out;
         }
         case FieldKind::Array: {
-            Json out = Json::array();
+            OrderedJson out = OrderedJson::array();
             void* array = const_cast<void*>(address);
             for (std::size_t i = 0, n = type.arraySize(address); i < n; ++i)
                 out.push_back(write(type.arrayAt(array, i), *type.element, error));
             return out;
         }
         case FieldKind::EventList: {
-            Json out = Json::array();
+            OrderedJson out = OrderedJson::array();
             for (const EventCall& call : static_cast<const EventList*>(address)->calls) {
-                Json c = Json::object();
+                OrderedJson c = OrderedJson::object();
                 const GameObject* target = call.target.get();
-                c["target"] = target ? namer_.name(*target, error) : Json(nullptr);
+                c["target"] = target ? namer_.name(*target, error) : OrderedJson(nullptr);
                 c["operation"] = call.operation;
                 const EventArgument& a = call.argument;
                 switch (a.kind) {
@@ -90,7 +90,7 @@ Json FieldWriter::write(const void* address, const FieldType& type, std::string&
                     case EventArgument::Kind::String: c["argument"] = a.s; break;
                     case EventArgument::Kind::Object: {
                         const GameObject* o = a.object.get();
-                        c["argument"] = Json{{"object", o ? namer_.name(*o, error) : Json(nullptr)}};
+                        c["argument"] = OrderedJson{{"object", o ? namer_.name(*o, error) : OrderedJson(nullptr)}};
                         break;
                     }
                 }

@@ -17,7 +17,7 @@ class GameObject;
 class ReferenceNamer {
 public:
     virtual ~ReferenceNamer() = default;
-    virtual Json name(const GameObject& target, std::string& error) = 0;
+    virtual OrderedJson name(const GameObject& target, std::string& error) = 0;
 };
 
 class FieldWriter {
@@ -27,9 +27,9 @@ public:
     // The component's fields as an object of name → value. With
     // `onlyChanged`, fields equal to the class's defaults are left out.
     // References that cannot be named are written as null and reported.
-    Json writeComponent(const Component& component, bool onlyChanged, SceneErrors& errors, const std::string& file);
+    OrderedJson writeComponent(const Component& component, bool onlyChanged, SceneErrors& errors, const std::string& file);
 
-    Json write(const void* address, const FieldType& type, std::string& error);
+    OrderedJson write(const void* address, const FieldType& type, std::string& error);
 
 private:
     ReferenceNamer& namer_;

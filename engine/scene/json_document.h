@@ -11,6 +11,9 @@
 namespace Kelvane::Engine {
 
 using Json = nlohmann::json;
+// What the writers produce: keys in the order written (name first, fields in
+// declaration order), which reads better than sorted keys.
+using OrderedJson = nlohmann::ordered_json;
 
 struct JsonDocument {
     std::string file;  // the name errors show

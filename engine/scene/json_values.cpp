@@ -123,7 +123,7 @@ bool readEuler(const Json& v, Quat& out, std::string& error) {
     return true;
 }
 
-Json write(float v) {
+OrderedJson write(float v) {
     if (!std::isfinite(v)) return nullptr;  // JSON has no form for these; nlohmann writes null too
     char buffer[32];
     auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
@@ -132,15 +132,16 @@ Json write(float v) {
     return std::strtod(buffer, nullptr);
 }
 
-Json write(Vec2 v) { return Json::array({write(v.x), write(v.y)}); }
-Json write(Vec3 v) { return Json::array({write(v.x), write(v.y), write(v.z)}); }
-Json write(Color c) { return Json::array({write(c.r), write(c.g), write(c.b), write(c.a)}); }
+OrderedJson write(Vec2 v) { return OrderedJson::array({write(v.x), write(v.y)}); }
+OrderedJson write(Vec3 v) { return OrderedJson::array({write(v.x), write(v.y), write(v.z)}); }
+OrderedJson write(Color c) { return OrderedJson::array({write(c.r), write(c.g), write(c.b), write(c.a)}); }
 
-Json writeEuler(Quat q) {
+OrderedJson writeEuler(Quat q) {
     Vec3 e = Math::toEuler(q);
-    // An angle a hair under 360 is 0 that came back through the quaternion.
-    for (int i = 0; i < 3; ++i)
-        if (e[i] > 359.9995f) e[i] = 0;
+    for (int i = 0; i < 3; ++i) {
+        e[i] = static_cast<float>(std::round(static_cast<double>(e[i]) * 1e4) / 1e4);
+        if (e[i] >= 360.0f) e[i] = 0;  // a hair under 360 is 0 come back through the quaternion
+    }
     return write(e);
 }
 

@@ -20,10 +20,12 @@ bool readEuler(const Json& v, Quat& out, std::string& error);   // [x, y, z] deg
 
 // Floats are written in their shortest form that reads back as the same
 // float ("0.1", not "0.10000000149011612").
-Json write(float v);
-Json write(Vec2 v);
-Json write(Vec3 v);
-Json write(Color c);
-Json writeEuler(Quat q);
+OrderedJson write(float v);
+OrderedJson write(Vec2 v);
+OrderedJson write(Vec3 v);
+OrderedJson write(Color c);
+// Rounded to 1/10000 of a degree: the float noise of the conversion goes,
+// the rotation stays the same to well under what anything can see.
+OrderedJson writeEuler(Quat q);
 
 }  // namespace Kelvane::Engine::SceneJson

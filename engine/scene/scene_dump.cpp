@@ -11,25 +11,25 @@ namespace {
 class DumpNamer final : public ReferenceNamer {
 public:
     explicit DumpNamer(const TemplateNamer& templateName) : templateName_(templateName) {}
-    Json name(const GameObject& target, std::string&) override {
+    OrderedJson name(const GameObject& target, std::string&) override {
         if (target.inScene()) return target.path();
         if (std::string t = templateName_ ? templateName_(target) : std::string(); !t.empty())
-            return Json{{"template", t}};
-        return Json{{"detached", target.path()}};
+            return OrderedJson{{"template", t}};
+        return OrderedJson{{"detached", target.path()}};
     }
 
 private:
     const TemplateNamer& templateName_;
 };
 
-void dumpObject(const GameObject& o, FieldWriter& writer, SceneErrors& ignored, Json& out) {
+void dumpObject(const GameObject& o, FieldWriter& writer, SceneErrors& ignored, OrderedJson& out) {
     const Transform& t = o.transform();
-    Json entry = {{"path", o.path()},
+    OrderedJson entry = {{"path", o.path()},
                   {"active", o.activeSelf()},
                   {"position", SceneJson::write(t.position())},
                   {"rotation", SceneJson::writeEuler(t.rotation())},
                   {"scale", SceneJson::write(t.localScale())}};
-    Json components = Json::array();
+    OrderedJson components = OrderedJson::array();
     for (const auto& c : o.components())
         components.push_back({{"class", c->classInfo().name},
                               {"enabled", c->enabled()},
@@ -42,13 +42,13 @@ void dumpObject(const GameObject& o, FieldWriter& writer, SceneErrors& ignored, 
 
 }  // namespace
 
-Json dumpScene(const World& world, const TemplateNamer& templateName) {
+OrderedJson dumpScene(const World& world, const TemplateNamer& templateName) {
     DumpNamer namer(templateName);
     FieldWriter writer(namer);
     SceneErrors ignored;  // the dump writes what is there, named or not
-    Json objects = Json::array();
+    OrderedJson objects = OrderedJson::array();
     for (const GameObject* root : world.rootObjects()) dumpObject(*root, writer, ignored, objects);
-    return Json{{"scene", world.activeSceneName()}, {"objects", std::move(objects)}};
+    return OrderedJson{{"scene", world.activeSceneName()}, {"objects", std::move(objects)}};
 }
 
 }  // namespace Kelvane::Engine

@@ -18,6 +18,6 @@ namespace Kelvane::Engine {
 
 class World;
 
-Json dumpScene(const World& world, const TemplateNamer& templateName = {});
+OrderedJson dumpScene(const World& world, const TemplateNamer& templateName = {});
 
 }  // namespace Kelvane::Engine

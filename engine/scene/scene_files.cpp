@@ -107,7 +107,7 @@ GameObject* SceneFiles::findTemplate(std::string_view name, SceneErrors* errors)
     return root;
 }
 
-Json SceneFiles::sceneJson(const std::vector<const GameObject*>& roots, SceneErrors& errors,
+OrderedJson SceneFiles::sceneJson(const std::vector<const GameObject*>& roots, SceneErrors& errors,
                            const std::string& file) const {
     std::vector<const GameObject*> chosen = roots;
     if (chosen.empty())
@@ -140,7 +140,7 @@ SceneErrors SceneFiles::save(const std::filesystem::path& file, const std::vecto
     return errors;
 }
 
-Json SceneFiles::dump() const {
+OrderedJson SceneFiles::dump() const {
     return dumpScene(world_, [this](const GameObject& o) { return templateName(o); });
 }
 

@@ -23,11 +23,11 @@ public:
         }
     }
 
-    Json name(const GameObject& target, std::string& error) override {
+    OrderedJson name(const GameObject& target, std::string& error) override {
         if (auto it = entries_.find(&target); it != entries_.end())
-            return it->second.id.empty() ? Json(it->second.path) : Json("#" + it->second.id);
+            return it->second.id.empty() ? OrderedJson(it->second.path) : OrderedJson("#" + it->second.id);
         if (std::string t = templateName_ ? templateName_(target) : std::string(); !t.empty())
-            return Json{{"template", t}};
+            return OrderedJson{{"template", t}};
         error = "refers to \"" + target.path() + "\", which is neither in the saved objects nor a template";
         return nullptr;
     }
@@ -57,8 +57,8 @@ private:
     std::vector<const GameObject*> order_;  // tree order, so ids come out the same each time
 };
 
-Json writeObject(const GameObject& o, TreeNamer& namer, SceneErrors& errors, const std::string& file) {
-    Json out = Json::object();
+OrderedJson writeObject(const GameObject& o, TreeNamer& namer, SceneErrors& errors, const std::string& file) {
+    OrderedJson out = OrderedJson::object();
     out["name"] = o.name();
     if (o.name().empty()) errors.push_back({file, 0, o.path(), "", "an object without a name cannot be saved"});
     if (const std::string& id = namer.idOf(o); !id.empty()) out["id"] = id;
@@ -71,18 +71,18 @@ Json writeObject(const GameObject& o, TreeNamer& namer, SceneErrors& errors, con
 
     FieldWriter writer(namer);
     if (!o.components().empty()) {
-        Json components = Json::array();
+        OrderedJson components = OrderedJson::array();
         for (const auto& c : o.components()) {
-            Json entry = {{"class", c->classInfo().name}};
+            OrderedJson entry = {{"class", c->classInfo().name}};
             if (!c->enabled()) entry["enabled"] = false;
-            Json fields = writer.writeComponent(*c, true, errors, file);
+            OrderedJson fields = writer.writeComponent(*c, true, errors, file);
             if (!fields.empty()) entry["fields"] = std::move(fields);
             components.push_back(std::move(entry));
         }
         out["components"] = std::move(components);
     }
     if (t.childCount() > 0) {
-        Json children = Json::array();
+        OrderedJson children = OrderedJson::array();
         for (const Transform* c : t.children()) children.push_back(writeObject(c->gameObject(), namer, errors, file));
         out["children"] = std::move(children);
     }
@@ -91,14 +91,64 @@ Json writeObject(const GameObject& o, TreeNamer& namer, SceneErrors& errors, con
 
 }  // namespace
 
-Json writeScene(const std::vector<const GameObject*>& roots, const TemplateNamer& templateName, SceneErrors& errors,
+OrderedJson writeScene(const std::vector<const GameObject*>& roots, const TemplateNamer& templateName, SceneErrors& errors,
                 const std::string& file) {
     TreeNamer namer(roots, templateName);
-    Json objects = Json::array();
+    OrderedJson objects = OrderedJson::array();
     for (const GameObject* r : roots) objects.push_back(writeObject(*r, namer, errors, file));
-    return Json{{"objects", std::move(objects)}};
+    return OrderedJson{{"objects", std::move(objects)}};
 }
 
-std::string toText(const Json& document) { return document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n"; }
+namespace {
+bool isFlat(const OrderedJson& v) {
+    if (!v.is_array() || v.size() > 8) return false;
+    for (const OrderedJson& e : v)
+        if (e.is_structured()) return false;
+    return true;
+}
+
+// Like nlohmann's indented dump, but short arrays of plain values (vectors,
+// colours, angles) stay on one line.
+void print(const OrderedJson& v, int indent, std::string& out) {
+    auto scalar = [&](const OrderedJson& x) { out += x.dump(-1, ' ', false, OrderedJson::error_handler_t::replace); };
+    std::string pad(static_cast<std::size_t>(indent + 2), ' ');
+    if (v.is_object() && !v.empty()) {
+        out += "{\n";
+        bool first = true;
+        for (auto it = v.begin(); it != v.end(); ++it) {
+            if (!first) out += ",\n";
+            first = false;
+            out += pad;
+            scalar(OrderedJson(it.key()));
+            out += ": ";
+            print(it.value(), indent + 2, out);
+        }
+        out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "}";
+    } else if (v.is_array() && !v.empty() && !isFlat(v)) {
+        out += "[\n";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ",\n";
+            out += pad;
+            print(v[i], indent + 2, out);
+        }
+        out += "\n" + std::string(static_cast<std::size_t>(indent), ' ') + "]";
+    } else if (v.is_array() && !v.empty()) {
+        out += "[";
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            if (i) out += ", ";
+            scalar(v[i]);
+        }
+        out += "]";
+    } else {
+        scalar(v);
+    }
+}
+}  // namespace
+
+std::string toText(const OrderedJson& document) {
+    std::string out;
+    print(document, 0, out);
+    return out + "\n";
+}
 
 }  // namespace Kelvane::Engine

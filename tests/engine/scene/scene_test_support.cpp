@@ -50,6 +50,7 @@ SceneFixture::SceneFixture() : content(freshFolder()), assets(content) {
 SceneFixture::~SceneFixture() {
     std::error_code ec;
     std::filesystem::remove_all(content, ec);
+    std::filesystem::remove(content.parent_path(), ec);  // only once empty
 }
 
 std::filesystem::path SceneFixture::write(const std::string& relative, const std::string& text) {

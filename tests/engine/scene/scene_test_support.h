@@ -40,14 +40,21 @@ public:
     int created = 0;
     int settingChanges = 0;
     std::vector<std::string> seenAtCreation;  // objects the world could find in onCreated
+    std::string said;
+    Ref<GameObject> followed;
+    bool toggled = false;
     void Hit(int n) { received += n; }
     void Ping() { ++pings; }
+    void Say(std::string_view s) { said = s; }
+    void Follow(GameObject* o) { followed.reset(o); }
+    void Toggle(bool on) { toggled = on; }
     void onCreated() override;
     void onSettingChanged() override { ++settingChanges; }
     void onDebugDraw(DebugDraw& draw) override { draw.ball(transform().position(), 0.5f, Color{0, 1, 0, 1}); }
     static void describe(ClassBuilder<Receiver>& c) {
         c.field<&Receiver::received>("received");
-        c.handler<&Receiver::Hit>("Hit").handler<&Receiver::Ping>("Ping");
+        c.handler<&Receiver::Hit>("Hit").handler<&Receiver::Ping>("Ping").handler<&Receiver::Say>("Say");
+        c.handler<&Receiver::Follow>("Follow").handler<&Receiver::Toggle>("Toggle");
     }
 };
 

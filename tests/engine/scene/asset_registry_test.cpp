@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "tests/engine/scene/scene_test_support.h"
+
+namespace Kelvane::Engine::SceneTest {
+namespace {
+
+using AssetRegistryTest = SceneFixture;
+
+TEST_F(AssetRegistryTest, LoadsOnceAndCachesByPath) {
+    write("pictures/a.pic", "a");
+    std::string error;
+    auto first = assets.load<TestPicture>("pictures/a.pic", error);
+    ASSERT_NE(first, nullptr) << error;
+    EXPECT_EQ(first->path, "pictures/a.pic");
+    EXPECT_EQ(first->contents, "a");
+    EXPECT_EQ(assets.load<TestPicture>("pictures/a.pic", error), first);
+    EXPECT_EQ(loaderCalls, 1);
+    assets.clear();
+    EXPECT_NE(assets.load<TestPicture>("pictures/a.pic", error), first);
+    EXPECT_EQ(loaderCalls, 2);
+}
+
+struct RefusedPath {
+    const char* path;
+    const char* reason;
+};
+
+class AssetPaths : public SceneFixture, public ::testing::WithParamInterface<RefusedPath> {};
+
+TEST_P(AssetPaths, PathsOutsideTheContentFolderAreRefusedBeforeAnyFileIsRead) {
+    // A real file outside the content folder that the path would reach.
+    std::ofstream(content.parent_path() / "outside.pic") << "secret";
+    std::string error;
+    EXPECT_EQ(assets.load(TestPicture::kAssetType, GetParam().path, error), nullptr);
+    EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
+    EXPECT_EQ(loaderCalls, 0);
+    std::filesystem::remove(content.parent_path() / "outside.pic");
+}
+
+INSTANTIATE_TEST_SUITE_P(Refused, AssetPaths,
+                         ::testing::Values(RefusedPath{"../outside.pic", "leaves the content folder"},
+                                           RefusedPath{"pictures/../../outside.pic", "leaves the content folder"},
+                                           RefusedPath{"/etc/hostname", "is absolute"},
+                                           RefusedPath{"pictures\\a.pic", "'/' separators"},
+                                           RefusedPath{"", "empty path"}));
+
+TEST_F(AssetRegistryTest, FailuresSayWhy) {
+    write("pictures/bad.pic", "bad");
+    write("pictures/good.pic", "good");
+    struct Case {
+        const char* type;
+        const char* path;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"testpicture", "pictures/none.pic", "missing asset \"pictures/none.pic\""},
+                          Case{"testpicture", "pictures/bad.pic", "cannot load asset \"pictures/bad.pic\": not a test picture"},
+                          Case{"sound", "pictures/good.pic", "no loader for asset type \"sound\""}}) {
+        std::string error;
+        EXPECT_EQ(assets.load(c.type, c.path, error), nullptr);
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+TEST_F(AssetRegistryTest, ALoaderThatMakesAnotherTypeIsRefused) {
+    assets.registerLoader("sound", [](const std::filesystem::path&, std::string&) -> std::shared_ptr<Asset> {
+        return std::make_shared<TestPicture>();
+    });
+    write("sounds/a.wav", "x");
+    std::string error;
+    EXPECT_EQ(assets.load("sound", "sounds/a.wav", error), nullptr);
+    EXPECT_NE(error.find("loaded as \"testpicture\""), std::string::npos) << error;
+    EXPECT_EQ(assets.cachedCount(), 0u);
+}
+
+}  // namespace
+}  // namespace Kelvane::Engine::SceneTest
