@@ -1,15 +1,30 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/game_object.h"
 #include "engine/math/math.h"
 
 namespace Kelvane::Engine {
 
-void Transform::setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
+namespace {
+std::atomic<std::uint64_t> latestStamp{0};
+}
+
+void Transform::touch() { stamp_ = latestStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+std::uint64_t Transform::latestChangeStamp() { return latestStamp.load(std::memory_order_relaxed); }
+
+std::uint64_t Transform::worldChangeStamp() const {
+    std::uint64_t newest = stamp_;
+    for (const Transform* t = parent_; t; t = t->parent_) newest = std::max(newest, t->stamp_);
+    return newest;
+}
+
+void Transform::setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); touch(); }
 Vec3 Transform::localEulerAngles() const { return Math::toEuler(localRotation_); }
-void Transform::setLocalEulerAngles(Vec3 d) { localRotation_ = Math::fromEuler(d); }
+void Transform::setLocalEulerAngles(Vec3 d) { localRotation_ = Math::fromEuler(d); touch(); }
 
 Vec3 Transform::position() const {
     return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
@@ -17,6 +32,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    touch();
 }
 
 Quat Transform::rotation() const {
@@ -26,6 +42,7 @@ Quat Transform::rotation() const {
 void Transform::setRotation(Quat world) {
     world = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * world) : world;
+    touch();
 }
 
 Vec3 Transform::eulerAngles() const { return Math::toEuler(rotation()); }
@@ -60,6 +77,7 @@ void Transform::detachFromParent() {
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     parent_ = nullptr;
+    touch();
 }
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
@@ -77,6 +95,7 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
         Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
         localScale_ = {safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)};
     }
+    touch();
     owner_->onParentChanged();
 }
 

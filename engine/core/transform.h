@@ -1,6 +1,7 @@
 #pragma once
 // Placement of a scene object: local position, rotation and scale relative to
 // the parent, ordered children. World values are derived on demand.
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,11 +20,11 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; }
+    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; }
+    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(Vec3 degrees);
 
@@ -61,9 +62,19 @@ public:
     // A direct child by name, or a path "a/b/c" through direct children.
     Transform* find(std::string_view path) const;
 
+    // Change stamps: every change of a placement's local values or parent
+    // takes a new, larger stamp from one counter shared by all placements.
+    // The world placement changed after stamp s exactly when
+    // worldChangeStamp() > s, so a follower (a collider) can skip what did
+    // not move without comparing placements.
+    std::uint64_t changeStamp() const { return stamp_; }
+    std::uint64_t worldChangeStamp() const;  // the newest along the parent chain
+    static std::uint64_t latestChangeStamp();  // the newest of any placement
+
 private:
     friend class World;
     void detachFromParent();
+    void touch();
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -71,6 +82,7 @@ private:
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
+    std::uint64_t stamp_ = 0;
 };
 
 }  // namespace Kelvane::Engine
