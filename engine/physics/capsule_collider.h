@@ -1,0 +1,20 @@
+#pragma once
+// A capsule around `center`: a cylinder with a half ball at each end.
+// `height` is the length from end to end, caps included (never less than
+// 2 × radius); `direction` is the local axis it lies along: 0 x, 1 y, 2 z.
+#include "engine/physics/collider.h"
+
+namespace Kelvane::Engine {
+
+class CapsuleCollider : public Collider {
+    KLV_COMPONENT(CapsuleCollider, Collider)
+public:
+    float radius = 0.5f;
+    float height = 2;
+    int direction = 1;
+
+    ColliderShape shape() const override;
+    static void describe(ClassBuilder<CapsuleCollider>& c);
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,37 @@
+#pragma once
+// A static triangle mesh, for level geometry. The triangles come from the
+// `mesh` field (a primitive name: "cube", "sphere", "capsule", "cylinder",
+// "plane", "quad"), or, when it is empty, from the mesh of a Renderer on the
+// same object, or from triangles given in code with setMesh(). It never
+// gives a rigid body its form: below a RigidBody it only follows the
+// object's placement. Rays hit both faces of its triangles.
+#include <memory>
+#include <string>
+
+#include "engine/physics/collider.h"
+
+namespace Kelvane::Engine {
+
+struct MeshData;
+
+class MeshCollider : public Collider {
+    KLV_COMPONENT(MeshCollider, Collider)
+public:
+    std::string mesh;
+
+    // Triangles given in code take precedence over the `mesh` field.
+    void setMesh(std::shared_ptr<const MeshData> triangles) { triangles_ = std::move(triangles); }
+    // The triangles in use, or null when there are none (an error in the
+    // log says why).
+    std::shared_ptr<const MeshData> triangles() const;
+
+    ColliderShape shape() const override;
+    static void describe(ClassBuilder<MeshCollider>& c);
+
+private:
+    std::shared_ptr<const MeshData> triangles_;
+    mutable std::shared_ptr<const MeshData> resolved_;
+    mutable std::string resolvedFrom_;
+};
+
+}  // namespace Kelvane::Engine

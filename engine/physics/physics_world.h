@@ -1,0 +1,114 @@
+#pragma once
+// The physics world: a frame system over Bullet that holds every active
+// collider and rigid body, steps the simulation, reports trigger entries and
+// answers ray and line casts. Install one per World:
+//
+//   PhysicsWorld physics(world);   // adds itself as a frame system and as
+//                                  // the service world.service<PhysicsWorld>()
+//
+// and destroy it before the world. Colliders and bodies join it when they
+// become active and leave it when they are deactivated or destroyed.
+//
+// Stepping: fixed steps of `fixedTimeStep` scaled seconds (default 0.02),
+// taken from the scaled frame time in the world's physics phase, at most
+// `maxStepsPerFrame` per frame (time beyond that is dropped); at time scale 0
+// nothing moves. With a fixed frame time a headless run is deterministic.
+// Each step: placements of moved colliders and kinematic bodies are taken
+// from their objects, pending forces are applied, Bullet advances by one
+// fixed step, dynamic bodies write their placement back to their objects,
+// then trigger entries are delivered.
+//
+// Triggers: a collider enters a trigger when, after a step, their shapes
+// overlap and did not after the previous step (or it was not taking part
+// then). Each entry is reported once, through World::deliverTriggerEnter to
+// the trigger's object, with the entering collider as the argument; staying
+// inside reports nothing more; leaving and coming back is a new entry.
+// Colliders of the same object or of the same rigid body never enter each
+// other; a disabled or inactive collider is inside nothing.
+//
+// Queries see the current placements: moved colliders are brought in step
+// first. By default they skip triggers.
+#include <cstddef>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "engine/core/world.h"
+#include "engine/physics/ray.h"
+#include "engine/physics/raycast_hit.h"
+
+namespace Kelvane::Engine {
+
+class Collider;
+class RigidBody;
+
+enum class TriggerHits { Ignore, Collide };
+
+struct PhysicsSettings {
+    Vec3 gravity{0, -9.81f, 0};
+    float fixedTimeStep = 0.02f;
+    int maxStepsPerFrame = 8;
+};
+
+class PhysicsWorld : public WorldSystem {
+public:
+    static constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+    explicit PhysicsWorld(World& world, PhysicsSettings settings = {});
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The physics world installed in `world`, or null.
+    static PhysicsWorld* of(const World& world) { return world.service<PhysicsWorld>(); }
+
+    Vec3 gravity() const;
+    void setGravity(Vec3 gravity);
+    float fixedTimeStep() const { return settings_.fixedTimeStep; }
+    void setFixedTimeStep(float seconds);  // ignored unless > 0
+    int maxStepsPerFrame() const { return settings_.maxStepsPerFrame; }
+    void setMaxStepsPerFrame(int steps) { settings_.maxStepsPerFrame = steps < 1 ? 1 : steps; }
+
+    // The first collider along the ray within maxDistance (a zero or
+    // non-finite direction, or a negative distance, finds nothing). A ray
+    // that starts inside a collider does not hit that collider.
+    std::optional<RaycastHit> raycast(const Ray& ray, float maxDistance = kInfinity,
+                                      TriggerHits triggers = TriggerHits::Ignore);
+    // Every collider along the ray within maxDistance, one hit per collider
+    // (its nearest), nearest first.
+    std::vector<RaycastHit> raycastAll(const Ray& ray, float maxDistance = kInfinity,
+                                       TriggerHits triggers = TriggerHits::Ignore);
+    // The first collider on the segment from `from` to `to`; the hit's
+    // distance is measured from `from`.
+    std::optional<RaycastHit> linecast(Vec3 from, Vec3 to, TriggerHits triggers = TriggerHits::Ignore);
+
+    // Takes one fixed step now, outside the frame (tools and tests).
+    void simulateStep();
+    // Brings moved colliders in step with their objects now (queries and
+    // steps do this themselves).
+    void syncTransforms();
+
+    std::size_t colliderCount() const;
+    std::size_t bodyCount() const;
+
+    // WorldSystem.
+    void physicsStep(World& world) override;
+
+    // Called by the components themselves.
+    void add(Collider& collider);
+    void remove(Collider& collider);
+    void add(RigidBody& body);
+    void remove(RigidBody& body);
+    void wake(RigidBody& body);
+
+    struct Impl;
+
+private:
+    World& world_;
+    PhysicsSettings settings_;
+    double accumulated_ = 0;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,20 @@
+#pragma once
+// Triangles in an object's local space: vertex positions and, three per
+// triangle, indices into them.
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/types.h"
+
+namespace Kelvane::Engine {
+
+struct MeshData {
+    std::vector<Vec3> vertices;
+    std::vector<std::uint32_t> indices;
+
+    std::size_t triangleCount() const { return indices.size() / 3; }
+    // Indices come in threes and each names a vertex.
+    bool valid() const;
+};
+
+}  // namespace Kelvane::Engine
