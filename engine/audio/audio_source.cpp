@@ -152,6 +152,12 @@ void AudioSource::detachIfSilent() {
     }
 }
 
+// Authored values arrive without the setters' limits.
+void AudioSource::onCreated() {
+    setVolume(volume_);
+    setPitch(pitch_);
+}
+
 void AudioSource::onActivated() {
     if (playOnAwake_ && clip_) play();
 }

@@ -56,6 +56,7 @@ public:
     void refreshVoices();
     void forgetMixer() { mixer_ = nullptr; }
 
+    void onCreated() override;
     void onActivated() override;
     void onDeactivated() override;
     void onDestroyed() override;

@@ -332,6 +332,11 @@ float Input::axisRaw(std::string_view name) const {
     return s ? s->raw : 0.0f;
 }
 
+Touch Input::touch(int index) const {
+    if (index < 0 || index >= touchCount()) return {-1, pointer_, TouchPhase::Ended};
+    return touches_[static_cast<std::size_t>(index)];
+}
+
 bool Input::mouseButtonHeld(int button) const {
     return button >= 0 && button < kMouseButtonCount && mouseHeld_[button];
 }

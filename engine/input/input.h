@@ -75,7 +75,8 @@ public:
     bool padButtonHeld(int pad, PadButton button) const;
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
-    const Touch& touch(int index) const { return touches_.at(static_cast<std::size_t>(index)); }
+    // Touch `index` (0 .. touchCount()-1); any other index reads as an ended touch at the pointer.
+    Touch touch(int index) const;
     const std::vector<Touch>& touches() const { return touches_; }
     bool multiTouchEnabled() const { return multiTouch_; }
     void setMultiTouchEnabled(bool enabled);

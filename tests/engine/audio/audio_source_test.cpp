@@ -138,6 +138,17 @@ TEST_F(AudioSourceTest, OutOfRangeSettingsAreClamped) {
     EXPECT_EQ(mixer.masterVolume(), 1.0f);
 }
 
+TEST_F(AudioSourceTest, AuthoredValuesOutOfRangeAreBroughtInRange) {
+    GameObject& o = world.createDetached("Authored");
+    auto& s = o.addComponent<AudioSource>();
+    const ClassInfo& cls = AudioSource::staticClass();
+    *static_cast<float*>(cls.field("volume")->address(&s)) = 2.5f;
+    *static_cast<float*>(cls.field("pitch")->address(&s)) = -1.0f;
+    world.addToScene(o);
+    EXPECT_EQ(s.volume(), 1.0f);
+    EXPECT_EQ(s.pitch(), 0.0f);
+}
+
 TEST(AudioSourceWithoutMixer, WarnsOnceAndPlaysNothing) {
     World world;
     auto& s = world.createObject("Lonely").addComponent<AudioSource>();

@@ -200,6 +200,7 @@ TEST_F(InputTest, TouchesMoveThePointerAndHoldThePrimaryButton) {
     EXPECT_TRUE(input.mouseButtonReleased(0));
     driver.step();
     EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_EQ(input.touch(0).phase, TouchPhase::Ended);  // out of range reads as no finger
 }
 
 TEST_F(InputTest, AFingerLiftedAndPutDownInOneFrameIsANewTouch) {
