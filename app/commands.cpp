@@ -7,6 +7,7 @@
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_error.h"
 #include "engine/scene/scene_files.h"
+#include "game/flow/register_game_classes.h"
 
 namespace Kelvane::App {
 
@@ -46,6 +47,8 @@ int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::
 }  // namespace
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // Scene files name game classes as well as engine ones.
+    registerGameClasses();
     ParseResult parsed = parseOptions(args);
     if (!parsed.options) {
         err << "kelvane: " << parsed.error << "\n" << usageText();

@@ -126,7 +126,7 @@ def target(name, position, bonus=100, health=10):
              ]),
     ], [
         obj("Bullseye", [comp("BoxCollider", size=[0.4, 0.4, 0.1])], position=[0, 0, -0.1]),
-        obj("Board", [comp("BoxCollider", size=[1.2, 1.2, 0.1]), comp("MeshRenderer", color=[0.9, 0.3, 0.2, 1])]),
+        obj("Board", [comp("BoxCollider", size=[1.2, 1.2, 0.1]), comp("Renderer", mesh="cube")]),
         bar,
     ], position=list(position))
 
@@ -198,7 +198,7 @@ def templates():
                                                soundShoot="sounds/shoot.wav", soundEmpty="sounds/empty.wav",
                                                soundReload="sounds/reload.wav", crosshair="pictures/crosshair.png")])]}
     arrow = {"objects": [obj("BranchArrow", [comp("KLVWaypointArrow", lookAtCamera=False)], [
-        obj("Shaft", [comp("BoxCollider", size=[0.3, 0.3, 1.2]), comp("MeshRenderer", color=[0.2, 0.6, 1, 1])],
+        obj("Shaft", [comp("BoxCollider", size=[0.3, 0.3, 1.2]), comp("Renderer", mesh="cube")],
             position=[0, 0, 2]),
     ])]}
     spark = {"objects": [obj("HitSpark")]}

@@ -4,8 +4,11 @@
 #include "engine/audio/headless_audio_backend.h"
 #include "engine/audio/register.h"
 #include "engine/input/input.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/register.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/preferences.h"
+#include "engine/render/register.h"
 #include "engine/runtime/interface_services.h"
 #include "engine/scene/scene_files.h"
 
@@ -49,6 +52,7 @@ struct Runtime::Services {
 
     SceneFiles files;
     Input input;
+    std::unique_ptr<PhysicsWorld> physics;
     std::unique_ptr<InterfaceServices> interface;
     HeadlessAudioBackend audioBackend;
     AudioMixer mixer;
@@ -57,6 +61,8 @@ struct Runtime::Services {
 };
 
 void registerEngineClasses() {
+    registerPhysicsClasses();
+    registerRenderClasses();
     registerInterfaceClasses();
     registerAudioClasses();
 }
@@ -87,6 +93,8 @@ Runtime::Runtime(RuntimeOptions options)
     w.setService<Input>(&s.input);
     w.addSystem(s.input);
 
+    // Installs itself as a frame system and as the PhysicsWorld service.
+    s.physics = std::make_unique<PhysicsWorld>(w);
     s.interface = std::make_unique<InterfaceServices>(w, s.input);
 
     w.setService<AudioMixer>(&s.mixer);
@@ -97,11 +105,14 @@ Runtime::Runtime(RuntimeOptions options)
 }
 
 Runtime::~Runtime() {
-    // Objects go before the services their components talk to.
+    // The physics world lets go of its colliders before the world goes;
+    // then the objects go before the services their components talk to.
+    services_->physics.reset();
     world_.reset();
 }
 
 Input& Runtime::input() { return services_->input; }
+PhysicsWorld& Runtime::physics() { return *services_->physics; }
 AudioMixer& Runtime::audio() { return services_->mixer; }
 HeadlessAudioBackend& Runtime::audioBackend() { return services_->audioBackend; }
 Preferences& Runtime::preferences() { return *services_->preferences; }

@@ -24,6 +24,7 @@ namespace Kelvane::Engine {
 
 class InputSource;
 class Input;
+class PhysicsWorld;
 class AudioMixer;
 class HeadlessAudioBackend;
 class Preferences;
@@ -65,6 +66,7 @@ public:
     AssetRegistry& assets() { return assets_; }
     const RuntimeOptions& options() const { return options_; }
     Input& input();
+    PhysicsWorld& physics();
     AudioMixer& audio();
     HeadlessAudioBackend& audioBackend();
     Preferences& preferences();
