@@ -14,7 +14,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string quoted(const std::string& s) {
+std::string shellQuoted(const std::string& s) {
     std::string q = "'";
     for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
@@ -47,9 +47,9 @@ std::string readFile(const std::string& path) {
 
 ProgramResult runKelvane(const std::vector<std::string>& args) {
     std::string out = scratchFile("stdout.txt"), err = scratchFile("stderr.txt");
-    std::string command = "cd " + quoted(KELVANE_SOURCE_DIR) + " && " + quoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
-    for (const std::string& a : args) command += " " + quoted(a);
-    command += " >" + quoted(out) + " 2>" + quoted(err);
+    std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && " + shellQuoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
+    for (const std::string& a : args) command += " " + shellQuoted(a);
+    command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
     int raw = std::system(command.c_str());
     ProgramResult r;
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
