@@ -16,7 +16,7 @@ using Json = nlohmann::json;
 
 std::filesystem::path Preferences::defaultFile() {
     std::filesystem::path dir = userConfigDir();
-    return dir.empty() ? std::filesystem::path("kelvane-preferences.json") : dir / "preferences.json";
+    return dir.empty() ? std::filesystem::path() : dir / "preferences.json";
 }
 
 Preferences::Preferences(std::filesystem::path file, Log* log)

@@ -25,6 +25,8 @@ public:
 
     // Warnings go to `log` when given.
     explicit Preferences(std::filesystem::path file = defaultFile(), Log* log = nullptr);
+    // userConfigDir()/preferences.json; empty (a store in memory only) when
+    // there is no config folder to use.
     static std::filesystem::path defaultFile();
 
     float getFloat(std::string_view key, float defaultValue) const;

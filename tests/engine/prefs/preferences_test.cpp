@@ -184,8 +184,13 @@ TEST(ConfigDir, FollowsXdgConfigHomeThenHome) {
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(userConfigDir(), std::filesystem::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");
     }
-    ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
-    EXPECT_EQ(Preferences::defaultFile(), std::filesystem::path("/xdg/kelvane/preferences.json"));
+    {
+        ScopedEnv xdg("XDG_CONFIG_HOME", "/xdg");
+        EXPECT_EQ(Preferences::defaultFile(), std::filesystem::path("/xdg/kelvane/preferences.json"));
+    }
+    ScopedEnv xdg("XDG_CONFIG_HOME", nullptr);
+    ScopedEnv home("HOME", nullptr);
+    EXPECT_TRUE(Preferences::defaultFile().empty());
 }
 
 }  // namespace
