@@ -106,6 +106,7 @@ private:
 
     // Movement along the route (route.cpp).
     void offerBranches(KLVWaypoint& waypoint);
+    void removeBranchArrows();
     void stepTowards(KLVWaypoint& leaving, KLVWaypoint& target);
     bool movementGoesOn(const KLVWaypoint& leaving, const KLVWaypoint& target) const;
     void playOnPlayer(const Engine::AssetRef<Engine::AnimationClip>& clip);
@@ -117,6 +118,9 @@ private:
     Engine::Routine Victory(float delay);
     // The first end to start wins; false when the level has already ended.
     bool beginLevelEnd();
+
+    // The arrows of the branch on offer, removed together once one is taken.
+    std::vector<Engine::Ref<KLVWaypointArrow>> branchArrows_;
 };
 
 }  // namespace Kelvane

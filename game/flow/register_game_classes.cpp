@@ -1,0 +1,29 @@
+#include "game/flow/register_game_classes.h"
+
+#include "game/flow/game_controller.h"
+#include "game/flow/waypoint.h"
+#include "game/flow/waypoint_arrow.h"
+#include "game/player/player.h"
+#include "game/player/weapon.h"
+#include "game/targets/destroyable.h"
+#include "game/targets/enemy.h"
+#include "game/targets/hittable.h"
+#include "game/targets/pickup.h"
+#include "game/targets/projectile.h"
+
+namespace Kelvane {
+
+void registerGameClasses() {
+    KLVGameController::staticClass();
+    KLVWaypoint::staticClass();
+    KLVWaypointArrow::staticClass();
+    KLVPlayer::staticClass();
+    KLVWeapon::staticClass();
+    KLVHittable::staticClass();
+    KLVDestroyable::staticClass();
+    KLVEnemy::staticClass();
+    KLVPickup::staticClass();
+    KLVProjectile::staticClass();
+}
+
+}  // namespace Kelvane
