@@ -5,6 +5,7 @@
 #include "app/autoplay.h"
 #include "app/progress.h"
 #include "engine/input/scripted_input.h"
+#include "engine/platform/application.h"
 
 namespace Kelvane::App {
 
@@ -74,6 +75,7 @@ void HeadlessRun::run() {
         if (progress_) progress_->afterFrame(world);
         end_ = shownLevelEnd(world);
         if (run.untilEnd && end_ != LevelEnd::None) break;
+        if (runtime_->application().quitRequested()) break;
     }
     summary_.ended = end_ != LevelEnd::None;
     if (progress_) progress_->printEnd(world, end_);
