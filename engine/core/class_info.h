@@ -48,6 +48,10 @@ struct FieldType {
     // Assets.
     std::shared_ptr<Asset> (*assetGet)(const void* field) = nullptr;
     bool (*assetSet)(void* field, const std::shared_ptr<Asset>& asset) = nullptr;
+    // Component references: the component itself (cloning keeps a reference
+    // to the second of two components of a class on the second one).
+    Component* (*componentGet)(const void* field) = nullptr;
+    bool (*componentSet)(void* field, Component* target) = nullptr;
 };
 
 struct FieldInfo {
@@ -67,7 +71,8 @@ struct RecordInfo {
 struct HandlerInfo {
     Name name;
     // Delivers the argument, converted to the handler's parameter type;
-    // false (nothing called) when the argument cannot be converted.
+    // false (nothing called) when the argument cannot be converted. A handler
+    // that returns a Routine is started as a routine of the handler's name.
     bool (*invoke)(Component& target, const MessageArg& arg);
     const char* parameter;  // what the handler takes, for error messages
 };

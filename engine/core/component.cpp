@@ -31,9 +31,11 @@ void Component::setEnabled(bool enabled) {
 }
 
 void Component::startRoutine(Name name, Routine routine) {
-    if (!isActiveAndEnabled() && !(owner_ && owner_->activeInHierarchy())) {
-        world().log().error("routine \"" + name.str() + "\" not started: object \"" + owner_->path() +
-                            "\" is inactive");
+    // A disabled component may run routines; an inactive object may not.
+    if (!owner_) return;
+    if (!owner_->activeInHierarchy() || tornDown_) {
+        world().log().error("routine \"" + name.str() + "\" of " + classInfo().name + " not started: object \"" +
+                            owner_->path() + "\" is " + (tornDown_ ? "destroyed" : "inactive"));
         return;
     }
     world().routines().start(*this, name, std::move(routine));

@@ -91,6 +91,7 @@ private:
     bool started_ = false;
     bool queuedForStart_ = false;
     bool destroyPending_ = false;
+    bool tornDown_ = false;  // onDestroyed has run (or was due)
     int liveRoutines_ = 0;
 };
 

@@ -16,6 +16,8 @@
 // Plain records describe themselves the same way with RecordBuilder.
 #include <string>
 #include <type_traits>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -103,6 +105,12 @@ struct TypeOf<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
                 static_cast<Ref<C>*>(p)->reset(c);
                 return o == nullptr || c != nullptr;
             };
+            f.componentGet = [](const void* p) -> Component* { return static_cast<const Ref<C>*>(p)->get(); };
+            f.componentSet = [](void* p, Component* target) {
+                C* c = dynamic_cast<C*>(target);
+                static_cast<Ref<C>*>(p)->reset(c);
+                return target == nullptr || c != nullptr;
+            };
             return f;
         }();
         return t;
@@ -182,9 +190,9 @@ bool convertArg(const MessageArg& a, P& out) {
         if (a.kind == K::Bool) { out = a.num.b; return true; }
         if (a.kind == K::Int) { out = a.num.i != 0; return true; }
         return false;
-    } else if constexpr (std::is_same_v<P, std::string_view>) {
+    } else if constexpr (std::is_same_v<P, std::string_view> || std::is_same_v<P, std::string>) {
         if (a.kind != K::String) return false;
-        out = a.string();
+        out = P(a.string());
         return true;
     } else if constexpr (std::is_same_v<P, GameObject*>) {
         if (a.kind == K::None) { out = nullptr; return true; }
@@ -204,7 +212,7 @@ bool convertArg(const MessageArg& a, P& out) {
         }
         if (a.kind == K::Object) {
             auto* o = static_cast<GameObject*>(const_cast<void*>(a.ptr));
-            out = o ? o->getComponent<C>() : nullptr;
+            out = o ? o->getComponent<std::remove_const_t<C>>() : nullptr;
             return out != nullptr || o == nullptr;
         }
         return false;
@@ -212,6 +220,10 @@ bool convertArg(const MessageArg& a, P& out) {
         using R = std::remove_const_t<std::remove_pointer_t<P>>;
         if (a.kind != K::Record || *a.type != typeid(R)) return false;
         out = static_cast<P>(a.ptr);
+        return true;
+    } else if constexpr (std::is_class_v<P>) {  // a record passed by value
+        if (a.kind != K::Record || *a.type != typeid(P)) return false;
+        out = *static_cast<const P*>(a.ptr);
         return true;
     } else {
         static_assert(sizeof(P) == 0, "unsupported message parameter type");
@@ -223,35 +235,71 @@ const char* parameterName() {
     if constexpr (std::is_same_v<P, int>) return "integer";
     else if constexpr (std::is_same_v<P, float>) return "float";
     else if constexpr (std::is_same_v<P, bool>) return "bool";
-    else if constexpr (std::is_same_v<P, std::string_view>) return "string";
+    else if constexpr (std::is_same_v<P, std::string_view> || std::is_same_v<P, std::string>) return "string";
     else if constexpr (std::is_same_v<P, GameObject*>) return "object";
     else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>) return "component";
     else return "record";
 }
 
+// The name a handler was registered under, for handlers that are routines.
 template <auto Method>
-struct HandlerTraits;
-template <class C, void (C::*Method)()>
-struct HandlerTraits<Method> {
+struct HandlerName {
+    static inline Name value;
+};
+
+template <auto Method, class R, class Call>
+void callHandler(Component& target, Call&& call) {
+    if constexpr (std::is_same_v<R, Routine>) {
+        target.startRoutine(HandlerName<Method>::value, call());
+    } else {
+        call();  // any other result is dropped
+    }
+}
+
+template <auto Method, class C, class R>
+struct NoArgumentHandler {
     using Owner = C;
-    static bool invoke(Component& target, const MessageArg&) { (static_cast<C&>(target).*Method)(); return true; }
+    static bool invoke(Component& target, const MessageArg&) {
+        callHandler<Method, R>(target, [&]() -> R { return (static_cast<C&>(target).*Method)(); });
+        return true;
+    }
     static const char* parameter() { return "nothing"; }
 };
-template <class C, class A, void (C::*Method)(A)>
-struct HandlerTraits<Method> {
+
+template <auto Method, class C, class R, class A>
+struct OneArgumentHandler {
     using Owner = C;
-    // References to records arrive as pointers.
+    // Records and components taken by reference arrive as pointers; strings
+    // by reference arrive as a string.
     using Raw = std::remove_cvref_t<A>;
-    using P = std::conditional_t<std::is_reference_v<A>, const Raw*, Raw>;
+    static constexpr bool byAddress = std::is_reference_v<A> && !std::is_same_v<Raw, std::string>;
+    using P = std::conditional_t<byAddress, const Raw*, Raw>;
     static bool invoke(Component& target, const MessageArg& arg) {
         P value{};
         if (!convertArg<P>(arg, value)) return false;
-        if constexpr (std::is_reference_v<A>) (static_cast<C&>(target).*Method)(*value);
-        else (static_cast<C&>(target).*Method)(value);
+        if constexpr (byAddress) {
+            if (value == nullptr) return false;  // a reference needs something to refer to
+        }
+        callHandler<Method, R>(target, [&]() -> R {
+            C& self = static_cast<C&>(target);
+            if constexpr (byAddress) return (self.*Method)(*value);
+            else return (self.*Method)(std::move(value));
+        });
         return true;
     }
     static const char* parameter() { return parameterName<P>(); }
 };
+
+template <auto Method>
+struct HandlerTraits;
+template <class C, class R, R (C::*Method)()>
+struct HandlerTraits<Method> : NoArgumentHandler<Method, C, R> {};
+template <class C, class R, R (C::*Method)() const>
+struct HandlerTraits<Method> : NoArgumentHandler<Method, C, R> {};
+template <class C, class R, class A, R (C::*Method)(A)>
+struct HandlerTraits<Method> : OneArgumentHandler<Method, C, R, A> {};
+template <class C, class R, class A, R (C::*Method)(A) const>
+struct HandlerTraits<Method> : OneArgumentHandler<Method, C, R, A> {};
 }  // namespace detail
 
 template <class T>
@@ -277,11 +325,15 @@ struct ClassBuilder : RecordBuilder<T> {
     }
     // An operation reachable by name: messages, delayed invocation, scene
     // event lists, interface buttons and animation events all use these.
+    // The method takes nothing or one parameter (see message.h for the
+    // conversions); one that returns a Routine is started as a routine of
+    // this name on each call.
     template <auto Method>
     ClassBuilder& handler(std::string_view name) {
         using H = detail::HandlerTraits<Method>;
-        info.handlers.push_back({Name(name), [](Component& c, const MessageArg& a) { return H::invoke(c, a); },
-                                 H::parameter()});
+        static_assert(std::is_base_of_v<typename H::Owner, T>, "the handler is not a member of this class");
+        detail::HandlerName<Method>::value = Name(name);
+        info.handlers.push_back({Name(name), &H::invoke, H::parameter()});
         return *this;
     }
 };

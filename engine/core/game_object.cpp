@@ -51,7 +51,7 @@ void GameObject::refreshActive() {
 }
 
 void GameObject::bringComponentToLife(Component& c) {
-    if (c.destroyPending_) return;
+    if (c.tornDown_) return;
     if (!c.created_) {
         c.created_ = true;
         c.onCreated();
@@ -90,8 +90,10 @@ Component* GameObject::getComponent(const ClassInfo& cls) const {
 
 int GameObject::deliver(Name name, const MessageArg& arg) {
     int delivered = 0;
-    for (std::size_t i = 0; i < components_.size(); ++i) {
+    const std::size_t n = components_.size();  // the components present when sent
+    for (std::size_t i = 0; i < n; ++i) {
         Component& c = *components_[i];
+        if (c.tornDown_) continue;
         const HandlerInfo* h = c.classInfo().findHandler(name);
         if (!h) continue;
         if (h->invoke(c, arg)) {

@@ -76,7 +76,7 @@ public:
         });
         return out;
     }
-    // On this object or its ancestors, nearest first.
+    // On this object or its ancestors, nearest first, active or not.
     template <class T>
     T* getComponentInParent() const {
         for (const Transform* t = &transform_; t; t = t->parent())
@@ -85,8 +85,11 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
-    // Delivers to every component of this object whose class answers `name`.
-    // Returns the number of handlers called.
+    // Delivers to every component of this object whose class answers `name`,
+    // in component order; inactive objects and disabled components answer
+    // too. Components added by a handler do not receive this message. Returns
+    // the number of handlers called; an argument a handler cannot take is an
+    // error in the log. Never allocates.
     int sendMessage(Name name, const MessageArg& arg = {}, SendMode mode = SendMode::DontRequireReceiver);
     // The same for this object and each ancestor.
     int sendMessageUpwards(Name name, const MessageArg& arg = {}, SendMode mode = SendMode::DontRequireReceiver);
@@ -125,6 +128,7 @@ private:
     bool inScene_ = false;
     bool kept_ = false;
     bool destroyPending_ = false;
+    bool tornDown_ = false;  // destruction hooks have run; dead at the next sweep
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();

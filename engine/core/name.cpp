@@ -5,8 +5,14 @@
 
 namespace Kelvane::Engine {
 namespace {
+// Looks texts up by string_view, so finding a known name never allocates.
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+};
+
 struct NameTable {
-    std::unordered_map<std::string, std::uint32_t> ids;
+    std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> ids{{std::string(), 0u}};
     std::deque<std::string> texts{std::string()};  // id 0 is the empty name
 };
 NameTable& table() {
@@ -17,21 +23,19 @@ NameTable& table() {
 
 Name::Name(std::string_view text) {
     auto& t = table();
-    auto it = t.ids.find(std::string(text));
-    if (it != t.ids.end()) {
+    if (auto it = t.ids.find(text); it != t.ids.end()) {
         id_ = it->second;
         return;
     }
     id_ = static_cast<std::uint32_t>(t.texts.size());
     t.texts.emplace_back(text);
-    t.ids.emplace(std::string(text), id_);
+    t.ids.emplace(t.texts.back(), id_);
 }
 
 Name Name::find(std::string_view text) {
     auto& t = table();
-    auto it = t.ids.find(std::string(text));
     Name n;
-    if (it != t.ids.end()) n.id_ = it->second;
+    if (auto it = t.ids.find(text); it != t.ids.end()) n.id_ = it->second;
     return n;
 }
 

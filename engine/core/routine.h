@@ -1,12 +1,21 @@
 #pragma once
 // Timed routines on C++20 coroutines. A routine is a member function returning
-// Routine; it is started through Component::startRoutine, runs its first step
-// at once, and is resumed by the world after the frame steps once its wait is
-// over. Waits:
+// Routine; it is started through Component::startRoutine(name, routine), runs
+// its first step at once inside that call, and is resumed by the world after
+// the frame steps (and after later systems) once its wait is over. Waits:
 //   co_await WaitSeconds{s};      scaled seconds (stands still at time scale 0)
-//   co_await WaitRealSeconds{s};  unscaled seconds
+//   co_await WaitRealSeconds{s};  real seconds (Time::realtimeSinceStartup)
 //   co_await NextFrame{};         one frame
-// A wait never resumes in the frame it began, even a wait of zero.
+// A wait never resumes in the frame it began: a wait of zero, or of the
+// current frame time, resumes in the next frame. Routines stop by name
+// (Component::stopRoutines), and all routines of a component stop when its
+// object is deactivated or destroyed; disabling the component alone does not
+// stop them. A stopped routine is never resumed; a routine that stops itself
+// runs on to its next wait and ends there.
+//
+// Capture nothing by reference that may die before the routine ends: the
+// routine's frame outlives the call that made it. Member routines may use
+// the component freely, since they stop when it is destroyed.
 #include <coroutine>
 #include <exception>
 #include <utility>

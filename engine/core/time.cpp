@@ -1,15 +1,17 @@
 #include "engine/core/time.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Kelvane::Engine {
 
 void Time::advance(double unscaledSeconds) {
-    double step = std::clamp(unscaledSeconds, 0.0, static_cast<double>(maxDelta_));
-    unscaled_ = static_cast<float>(step);
-    delta_ = static_cast<float>(step * scale_);
-    unscaledTime_ += step;
-    time_ += step * scale_;
+    double real = std::isfinite(unscaledSeconds) && unscaledSeconds > 0 ? unscaledSeconds : 0.0;
+    unscaled_ = static_cast<float>(std::min(real, static_cast<double>(maxDelta_)));
+    delta_ = unscaled_ * scale_;
+    unscaledTime_ += unscaled_;
+    time_ += delta_;
+    realTime_ += real;
     ++frame_;
 }
 

@@ -1,6 +1,9 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "engine/core/world.h"
 #include <atomic>
 
 #include "engine/core/game_object.h"
@@ -48,8 +51,25 @@ void Transform::setRotation(Quat world) {
 Vec3 Transform::eulerAngles() const { return Math::toEuler(rotation()); }
 void Transform::setEulerAngles(Vec3 d) { setRotation(Math::fromEuler(d)); }
 
+static glm::mat3 scaleMatrix(Vec3 s) {
+    glm::mat3 m(0.0f);
+    m[0][0] = s.x;
+    m[1][1] = s.y;
+    m[2][2] = s.z;
+    return m;
+}
+
+glm::mat3 Transform::worldLinear() const {
+    glm::mat3 local = glm::mat3_cast(localRotation_) * scaleMatrix(localScale_);
+    return parent_ ? parent_->worldLinear() * local : local;
+}
+
 Vec3 Transform::lossyScale() const {
-    return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
+    // The world scale along this object's own axes: exact unless a turned
+    // child of an unevenly scaled parent is skewed, which three numbers
+    // cannot hold.
+    glm::mat3 m = glm::transpose(glm::mat3_cast(rotation())) * worldLinear();
+    return {m[0][0], m[1][1], m[2][2]};
 }
 
 Vec3 Transform::forward() const { return rotation() * Math::kForward; }
@@ -82,21 +102,36 @@ void Transform::detachFromParent() {
 
 void Transform::setParent(Transform* parent, bool keepWorld) {
     if (parent == parent_) return;
-    if (parent && parent->isChildOf(*this)) return;  // would make a cycle
+    if (parent && &parent->gameObject().world() != &owner_->world()) return;
+    if (parent && parent->isChildOf(*this)) {
+        owner_->world().log().error("\"" + owner_->path() + "\" cannot be placed under \"" +
+                                    parent->gameObject().path() + "\", which is inside it");
+        return;
+    }
     Vec3 p = position();
     Quat r = rotation();
-    Vec3 s = lossyScale();
+    glm::mat3 linear = worldLinear();
+    Vec3 lossy = lossyScale();
     detachFromParent();
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(p);
         setRotation(r);
-        Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);
-        localScale_ = {safeDiv(s.x, ps.x), safeDiv(s.y, ps.y), safeDiv(s.z, ps.z)};
+        keepWorldScale(linear, lossy);
     }
-    touch();
     owner_->onParentChanged();
+}
+
+void Transform::keepWorldScale(const glm::mat3& worldLinear, Vec3 lossy) {
+    glm::mat3 parentLinear = parent_ ? parent_->worldLinear() : glm::mat3(1.0f);
+    if (std::fabs(glm::determinant(parentLinear)) > 1e-12f) {
+        glm::mat3 local = glm::transpose(glm::mat3_cast(localRotation_)) * glm::inverse(parentLinear) * worldLinear;
+        localScale_ = {local[0][0], local[1][1], local[2][2]};
+        return;
+    }
+    Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1);  // a flattened parent: keep what can be kept
+    localScale_ = {safeDiv(lossy.x, ps.x), safeDiv(lossy.y, ps.y), safeDiv(lossy.z, ps.z)};
 }
 
 Transform& Transform::root() {

@@ -35,6 +35,8 @@ public:
     Vec3 eulerAngles() const;
     void setEulerAngles(Vec3 degrees);
     void setPositionAndRotation(Vec3 p, Quat q) { setPosition(p); setRotation(q); }
+    // World scale along the object's own axes (approximate when a turned
+    // child of an unevenly scaled parent is skewed).
     Vec3 lossyScale() const;
 
     Vec3 forward() const;
@@ -48,8 +50,10 @@ public:
     void lookAt(Vec3 worldTarget);
 
     Transform* parent() const { return parent_; }
-    // With keepWorld the object stays where it is in the world; otherwise its
-    // local values are kept and it moves with the new parent.
+    // With keepWorld the object keeps its world position, rotation and (as
+    // far as three numbers can) its world scale; otherwise its local values
+    // are kept and it moves with the new parent. Placing an object under
+    // itself or its own descendant is refused with an error in the log.
     void setParent(Transform* parent, bool keepWorld = true);
     Transform& root();
     bool isChildOf(const Transform& ancestor) const;  // true for itself too
@@ -74,6 +78,8 @@ public:
 private:
     friend class World;
     void detachFromParent();
+    glm::mat3 worldLinear() const;  // rotation and scale from local to world
+    void keepWorldScale(const glm::mat3& worldLinear, Vec3 lossy);
     void touch();
 
     GameObject* owner_;

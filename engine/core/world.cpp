@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <unordered_map>
 
 #include "engine/core/class_info.h"
@@ -18,11 +19,20 @@ std::size_t nextServiceId() {
 World::World(std::uint64_t seed) : random_(seed) {}
 
 World::~World() {
-    // Run destruction hooks while everything still exists, then free.
-    for (auto& o : objects_)
-        if (o->inScene_ && !o->transform_.parent() && !o->destroyPending_) destroyTree(*o);
-    routines_.resumeReady();  // lets cancelled routines be freed
+    // Run the hooks while everything still exists; objects made by those
+    // hooks stay detached and quiet.
+    ending_ = true;
+    {
+        Busy busy(*this);
+        for (std::size_t i = 0; i < objects_.size(); ++i) {
+            GameObject& o = *objects_[i];
+            const Transform* parent = o.transform_.parent();
+            if (o.inScene_ && !o.tornDown_ && (!parent || !parent->gameObject().inScene_)) destroyTree(o);
+        }
+        routines_.clear();
+    }
     components_.clear();
+    starting_.clear();
     objects_.clear();
 }
 
@@ -32,7 +42,7 @@ GameObject& World::makeObject(std::string name, Transform* parent, bool live) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
     if (parent) o.transform_.setParent(parent, false);
-    if (live) {
+    if (live && !ending_) {
         o.inScene_ = true;
         o.refreshActive();
     }
@@ -51,38 +61,43 @@ GameObject& World::createDetached(std::string name, Transform* parent) {
 void World::registerComponent(Component& c) { components_.push_back(&c); }
 
 void World::addToScene(GameObject& root) {
-    enterScene(root);
-    root.refreshActive();
-}
-
-void World::addToScene(const std::vector<GameObject*>& roots) {
-    for (GameObject* root : roots) enterScene(*root);
-    for (GameObject* root : roots) root->refreshActive();
-}
-
-void World::enterScene(GameObject& root) {
+    if (ending_) return;
     std::vector<GameObject*> stack{&root};
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (o->inScene_) continue;
+        if (o->inScene_ || o->tornDown_) continue;
         o->inScene_ = true;
         for (auto& c : o->components_) registerComponent(*c);
         auto& kids = o->transform_.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
     }
+    root.refreshActive();
 }
 
+// ---- cloning ---------------------------------------------------------------------
+
 namespace {
-using CopyMap = std::unordered_map<const GameObject*, GameObject*>;
+struct CopyMap {
+    std::unordered_map<const GameObject*, GameObject*> objects;
+    std::unordered_map<const Component*, Component*> components;
+};
 
 void remapValue(void* field, const FieldType& type, const CopyMap& map) {
     switch (type.kind) {
         case FieldKind::ObjectRef:
-        case FieldKind::TransformRef:
+        case FieldKind::TransformRef: {
+            auto it = map.objects.find(type.refGet(field));
+            if (it != map.objects.end()) type.refSet(field, it->second);
+            break;
+        }
         case FieldKind::ComponentRef: {
-            auto it = map.find(type.refGet(field));
-            if (it != map.end()) type.refSet(field, it->second);
+            if (type.componentGet) {
+                auto it = map.components.find(type.componentGet(field));
+                if (it != map.components.end()) type.componentSet(field, it->second);
+            } else if (auto it = map.objects.find(type.refGet(field)); it != map.objects.end()) {
+                type.refSet(field, it->second);
+            }
             break;
         }
         case FieldKind::Array:
@@ -94,8 +109,8 @@ void remapValue(void* field, const FieldType& type, const CopyMap& map) {
             break;
         case FieldKind::EventList:
             for (EventCall& call : static_cast<EventList*>(field)->calls) {
-                if (auto it = map.find(call.target.get()); it != map.end()) call.target.reset(it->second);
-                if (auto it = map.find(call.argument.object.get()); it != map.end())
+                if (auto it = map.objects.find(call.target.get()); it != map.objects.end()) call.target.reset(it->second);
+                if (auto it = map.objects.find(call.argument.object.get()); it != map.objects.end())
                     call.argument.object.reset(it->second);
             }
             break;
@@ -103,9 +118,8 @@ void remapValue(void* field, const FieldType& type, const CopyMap& map) {
             break;
     }
 }
-}  // namespace
 
-static GameObject& copyTree(World& w, const GameObject& src, Transform* parent, CopyMap& map) {
+GameObject& copyTree(World& w, const GameObject& src, Transform* parent, CopyMap& map) {
     GameObject& o = w.createDetached(src.name(), parent);
     o.setTag(src.tag());
     o.setActive(src.activeSelf());
@@ -114,26 +128,37 @@ static GameObject& copyTree(World& w, const GameObject& src, Transform* parent, 
     o.transform().setLocalScale(src.transform().localScale());
     for (auto& c : src.components()) {
         std::unique_ptr<Component> copy = c->cloneComponent();
-        if (copy) o.attach(std::move(copy));
+        if (!copy || typeid(*copy) != typeid(*c)) {
+            w.log().error("a component of \"" + src.path() + "\" cannot be cloned whole: its class (" +
+                          typeid(*c).name() + ") does not declare KLV_COMPONENT");
+            if (!copy) continue;
+        }
+        map.components[c.get()] = &o.attach(std::move(copy));
     }
-    map[&src] = &o;
+    map.objects[&src] = &o;
     for (Transform* child : src.transform().children()) copyTree(w, child->gameObject(), &o.transform(), map);
     return o;
 }
 
-static GameObject& cloneDetached(World& w, const GameObject& original) {
+GameObject& cloneDetached(World& w, const GameObject& original) {
     CopyMap map;
     GameObject& copy = copyTree(w, original, nullptr, map);
     copy.setName(original.name() + "(Clone)");
-    for (auto& [src, dst] : map)
+    for (auto& [src, dst] : map.objects)
         for (auto& c : dst->components())
             for (const FieldInfo* f : c->classInfo().allFields()) remapValue(f->address(c.get()), *f->type, map);
     return copy;
 }
+}  // namespace
 
 GameObject& World::instantiate(const GameObject& original, Transform* parent) {
     GameObject& copy = cloneDetached(*this, original);
-    if (parent) copy.transform_.setParent(parent, false);
+    if (parent) {
+        copy.transform_.setParent(parent, false);  // the original's local values, under the parent
+    } else {
+        copy.transform_.setPosition(original.transform().position());
+        copy.transform_.setRotation(original.transform().rotation());
+    }
     addToScene(copy);
     return copy;
 }
@@ -154,7 +179,10 @@ Component* World::counterpart(const Component& original, GameObject& copy) const
     return nullptr;
 }
 
+// ---- destruction requests ----------------------------------------------------------
+
 void World::destroy(GameObject& object, float delay) {
+    if (object.tornDown_) return;
     if (delay > 0) {
         delayed_.push_back({Ref<GameObject>(&object), time_.time() + delay});
         return;
@@ -165,7 +193,7 @@ void World::destroy(GameObject& object, float delay) {
 }
 
 void World::destroy(Component& component) {
-    if (component.destroyPending_) return;
+    if (component.destroyPending_ || component.tornDown_) return;
     component.destroyPending_ = true;
     doomedComponents_.push_back(&component);
 }
@@ -212,81 +240,145 @@ bool World::loadSceneNow(const std::string& name) {
         log_.error("scene \"" + name + "\" not loaded: no scene loader is set");
         return false;
     }
-    return sceneLoader_(*this, name);
+    if (!sceneLoader_(*this, name)) return false;
+    activeScene_ = name;
+    return true;
 }
 
 void World::unloadScene() {
-    for (GameObject* root : rootObjects())
-        if (!root->kept_) destroyTree(*root);
-    runDestruction();
+    {
+        Busy busy(*this);
+        // Destroy hooks may make new objects; those go too. A hook that makes
+        // one on every pass would never let this end, hence the bound.
+        constexpr int kPasses = 16;
+        int pass = 0;
+        for (; pass < kPasses; ++pass) {
+            bool any = false;
+            for (GameObject* root : rootObjects())
+                if (!root->kept_ && !root->tornDown_) {
+                    destroyTree(*root);
+                    any = true;
+                }
+            if (!any) break;
+        }
+        if (pass == kPasses) log_.error("scene unload: destroy hooks keep making objects; some were left");
+        runDestruction();
+    }
+    sweep();
 }
 
 // ---- destruction -----------------------------------------------------------------
 
 void World::destroyTree(GameObject& root) {
-    std::vector<GameObject*> tree;
-    std::vector<GameObject*> stack{&root};
+    // Hooks may add objects to the tree or move others into it: repeat until
+    // every object in it has been through the hooks.
+    std::vector<GameObject*> tree, stack;
+    for (;;) {
+        tree.clear();
+        stack.assign(1, &root);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->tornDown_) tree.push_back(o);
+            auto& kids = o->transform_.children();
+            for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        }
+        if (tree.empty()) break;
+        for (GameObject* o : tree) {
+            o->tornDown_ = true;
+            o->destroyPending_ = true;
+            o->inScene_ = false;  // nothing comes to life in it again
+            o->activeInHierarchy_ = false;
+        }
+        // Hooks may add components: walk by index.
+        for (GameObject* o : tree)
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (c.tornDown_) continue;
+                o->takeComponentOutOfLife(c);
+                routines_.stopAll(c);
+            }
+        for (GameObject* o : tree)
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component& c = *o->components_[i];
+                if (c.tornDown_) continue;
+                c.tornDown_ = true;
+                c.destroyPending_ = true;
+                if (c.created_) c.onDestroyed();
+            }
+    }
+    // Dead from here on; freed by the next sweep.
+    stack.assign(1, &root);
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        tree.push_back(o);
-        auto& kids = o->transform_.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
-    }
-    for (GameObject* o : tree) o->destroyPending_ = true;
-    for (GameObject* o : tree) {
-        for (auto& c : o->components_) {
-            o->takeComponentOutOfLife(*c);
-            routines_.stopAll(*c);
-        }
-        o->activeInHierarchy_ = false;
-    }
-    for (GameObject* o : tree)
-        for (auto& c : o->components_) {
-            c->destroyPending_ = true;
-            if (c->created_) c->onDestroyed();
-        }
-    for (GameObject* o : tree) {
         o->token_->alive = false;
         for (auto& c : o->components_) c->token_->alive = false;
+        for (Transform* t : o->transform_.children()) stack.push_back(&t->gameObject());
     }
     root.transform_.detachFromParent();
     needsSweep_ = true;
 }
 
+void World::destroyComponentNow(Component& c) {
+    c.tornDown_ = true;
+    c.destroyPending_ = true;
+    c.owner_->takeComponentOutOfLife(c);
+    routines_.stopAll(c);
+    if (c.created_) c.onDestroyed();
+    routines_.stopAll(c);  // its object is still active: the hook could start one
+    c.token_->alive = false;
+    needsSweep_ = true;
+}
+
 void World::runDestruction() {
+    // A destroy hook that unloads the scene comes back here: the outer pass
+    // takes whatever the inner one would have.
+    if (destroying_) return;
+    destroying_ = true;
+    Busy busy(*this);
+
     double now = time_.time();
     for (auto& d : delayed_)
-        if (GameObject* o = d.target.get(); o && now >= d.due) {
+        if (GameObject* o = d.target.get(); o && now + 1e-5 >= d.due) {
             destroy(*o);
             d.target.reset();
         }
     std::erase_if(delayed_, [](const DelayedDestroy& d) { return !d.target; });
 
-    if (doomed_.empty() && doomedComponents_.empty() && !needsSweep_) return;
-    needsSweep_ = false;
-
-    for (std::size_t i = 0; i < doomedComponents_.size(); ++i) {
-        Component* c = doomedComponents_[i];
-        if (!c->token_->alive) continue;
-        if (c->active_) { c->active_ = false; c->onDeactivated(); }
-        routines_.stopAll(*c);
-        if (c->created_) c->onDestroyed();
-        c->token_->alive = false;
-    }
-    // Destroy hooks may destroy more; the loop takes those too.
-    for (std::size_t i = 0; i < doomed_.size(); ++i) {
-        GameObject* o = doomed_[i];
-        if (o->token_->alive) destroyTree(*o);
+    // Destroy hooks may destroy more; the loops take those too.
+    std::size_t ci = 0, oi = 0;
+    while (ci < doomedComponents_.size() || oi < doomed_.size()) {
+        for (; ci < doomedComponents_.size(); ++ci) {
+            Component* c = doomedComponents_[ci];
+            if (!c->tornDown_ && !c->owner_->tornDown_) destroyComponentNow(*c);
+        }
+        for (; oi < doomed_.size(); ++oi) {
+            GameObject* o = doomed_[oi];
+            if (!o->tornDown_) destroyTree(*o);
+        }
     }
     doomed_.clear();
     doomedComponents_.clear();
+    destroying_ = false;
+}
 
+void World::sweep() {
+    if (busy_ > 0 || !needsSweep_) return;
+    needsSweep_ = false;
+    for (auto& o : objects_) {
+        if (o->token_->alive) continue;
+        for (auto& c : o->components_) c->token_->alive = false;  // also ones added after the teardown
+        // Nothing alive keeps a pointer to a freed object.
+        Transform* parent = o->transform_.parent();
+        if (parent && parent->gameObject().token_->alive) o->transform_.detachFromParent();
+        for (Transform* child : std::vector<Transform*>(o->transform_.children()))
+            if (child->gameObject().token_->alive) child->detachFromParent();
+    }
     std::erase_if(components_, [](Component* c) { return !c->token_->alive; });
     std::erase_if(starting_, [](Component* c) { return !c->token_->alive; });
     for (auto& o : objects_)
-        if (o->token_->alive)
-            std::erase_if(o->components_, [](auto& c) { return !c->token_->alive; });
+        if (o->token_->alive) std::erase_if(o->components_, [](auto& c) { return !c->token_->alive; });
     std::erase_if(objects_, [](auto& o) { return !o->token_->alive; });
 }
 
@@ -296,7 +388,7 @@ void World::runStarts() {
     for (std::size_t i = 0; i < starting_.size(); ++i) {
         Component* c = starting_[i];
         c->queuedForStart_ = false;
-        if (c->started_ || c->destroyPending_ || !c->active_) continue;
+        if (c->started_ || c->tornDown_ || !c->active_) continue;
         c->started_ = true;
         c->onStart();
     }
@@ -304,10 +396,11 @@ void World::runStarts() {
 }
 
 void World::runUpdates() {
+    // Components that join during the pass wait for the next frame.
     const std::size_t n = components_.size();
     for (std::size_t i = 0; i < n; ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->active_ && !c->destroyPending_) c->onUpdate();
+        if (c->started_ && c->active_ && !c->tornDown_) c->onUpdate();
     }
 }
 
@@ -316,53 +409,67 @@ void World::runInvokes() {
     double now = time_.time();
     auto frame = time_.frameCount();
     for (std::size_t i = 0; i < invokes_.size(); ++i) {
-        Invoke inv = invokes_[i];
-        Component* c = inv.target.get();
-        if (!c || frame <= inv.frame || now < inv.due) continue;
-        invokes_[i].target.reset();
-        if (const HandlerInfo* h = c->classInfo().findHandler(inv.op)) {
-            h->invoke(*c, MessageArg::none());
-        } else {
-            log_.error("operation \"" + inv.op.str() + "\" invoked on " + c->classInfo().name + " of \"" +
+        Component* c = invokes_[i].target.get();
+        if (!c || frame <= invokes_[i].frame || now + 1e-5 < invokes_[i].due) continue;
+        Name op = invokes_[i].op;
+        invokes_[i].target.reset();  // before the call, which may invoke again
+        const HandlerInfo* h = c->classInfo().findHandler(op);
+        if (!h) {
+            log_.error("operation \"" + op.str() + "\" invoked on " + c->classInfo().name + " of \"" +
                        c->gameObject().path() + "\" does not exist");
+        } else if (!h->invoke(*c, MessageArg::none())) {
+            log_.error("operation \"" + op.str() + "\" invoked on " + c->classInfo().name + " of \"" +
+                       c->gameObject().path() + "\" takes " + h->parameter + "; a delayed call passes nothing");
         }
     }
     std::erase_if(invokes_, [](const Invoke& i) { return !i.target; });
 }
 
 void World::step(double unscaledSeconds) {
-    time_.advance(unscaledSeconds);
-    for (WorldSystem* s : systems_) s->beginFrame(*this);
-    for (WorldSystem* s : systems_) s->physicsStep(*this);
-    runStarts();
-    runUpdates();
-    for (WorldSystem* s : systems_) s->afterUpdate(*this);
-    routines_.resumeReady();
-    runInvokes();
-    runDestruction();
-    if (hasPendingScene_) {
-        hasPendingScene_ = false;
-        std::string name = std::move(pendingScene_);
-        loadSceneNow(name);
+    {
+        Busy busy(*this);
+        time_.advance(unscaledSeconds);
+        // Systems may remove themselves while the frame runs: walk by index.
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->beginFrame(*this);
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(*this);
+        runStarts();
+        runUpdates();
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate(*this);
+        routines_.resumeReady();
+        runInvokes();
+        runDestruction();
+        if (hasPendingScene_) {
+            hasPendingScene_ = false;
+            std::string name = std::move(pendingScene_);
+            loadSceneNow(name);
+            runDestruction();  // whatever the load's hooks destroyed
+        }
+        for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->endFrame(*this);
     }
-    for (WorldSystem* s : systems_) s->endFrame(*this);
+    sweep();
 }
 
 void World::removeSystem(WorldSystem& system) { std::erase(systems_, &system); }
 
 void World::drawDebug(DebugDraw& draw) {
-    for (Component* c : components_)
-        if (c->active_) c->onDebugDraw(draw);
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (c->active_ && !c->tornDown_) c->onDebugDraw(draw);
+    }
 }
 
 void World::notifySettingChanged() {
-    for (Component* c : components_) c->onSettingChanged();
+    for (std::size_t i = 0; i < components_.size(); ++i) {
+        Component* c = components_[i];
+        if (!c->tornDown_) c->onSettingChanged();
+    }
 }
 
 void World::deliverTriggerEnter(GameObject& trigger, Collider& other) {
-    for (std::size_t i = 0; i < trigger.components_.size(); ++i) {
+    const std::size_t n = trigger.components_.size();
+    for (std::size_t i = 0; i < n; ++i) {
         Component& c = *trigger.components_[i];
-        if (c.active_ && !c.destroyPending_) c.onTriggerEnter(other);
+        if (c.active_ && !c.tornDown_) c.onTriggerEnter(other);
     }
 }
 

@@ -162,13 +162,16 @@ private:
     friend class Component;
 
     GameObject& makeObject(std::string name, Transform* parent, bool live);
-    void enterScene(GameObject& root);
     void registerComponent(Component& c);
     void runStarts();
     void runUpdates();
     void runInvokes();
     void runDestruction();
-    void destroyTree(GameObject& object);
+    void destroyTree(GameObject& root);
+    void destroyComponentNow(Component& c);
+    // Frees what destruction left dead, unless the engine is inside a frame
+    // or a destruction pass (pointers to it may still be on the stack).
+    void sweep();
     Component* counterpart(const Component& original, GameObject& copy) const;
 
     struct Invoke {
@@ -181,6 +184,12 @@ private:
         Ref<GameObject> target;
         double due;
     };
+    // Keeps dead objects allocated while it lives.
+    struct Busy {
+        explicit Busy(World& w) : world(w) { ++world.busy_; }
+        ~Busy() { --world.busy_; }
+        World& world;
+    };
 
     Time time_;
     Screen screen_;
@@ -188,7 +197,7 @@ private:
     Log log_;
     RoutineScheduler routines_{*this};
     std::vector<std::unique_ptr<GameObject>> objects_;
-    std::vector<Component*> components_;  // live components, creation order; null holes
+    std::vector<Component*> components_;  // in the scene, in the order they joined it
     std::vector<Component*> starting_;
     std::vector<GameObject*> doomed_;
     std::vector<Component*> doomedComponents_;
@@ -200,7 +209,10 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
-    bool needsSweep_ = false;  // destroyed objects wait to be freed
+    bool needsSweep_ = false;   // destroyed objects wait to be freed
+    bool destroying_ = false;   // inside runDestruction
+    bool ending_ = false;       // inside the destructor: new objects stay detached
+    int busy_ = 0;
 };
 
 }  // namespace Kelvane::Engine

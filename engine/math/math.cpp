@@ -1,7 +1,7 @@
 #include "engine/math/math.h"
 
 #include <algorithm>
-#include <cfenv>
+#include <climits>
 #include <cmath>
 
 namespace Kelvane::Engine::Math {
@@ -87,8 +87,12 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
     if (len < 1e-6f) return kIdentity;
     Vec3 z = forward / len;
     Vec3 x = glm::cross(up, z);
-    if (glm::length(x) < 1e-6f) {  // forward parallel to up: pick any right axis
-        x = glm::cross(std::fabs(z.y) < 0.9f ? kUp : kForward, z);
+    if (glm::length(x) < 1e-6f) {
+        // Forward along up: straight up or down is a pure pitch, which takes
+        // its up from the horizontal forward axis.
+        Vec3 lean = z.y > 0 ? -kForward : kForward;
+        if (std::fabs(glm::dot(lean, z)) > 0.999f) lean = kUp;
+        x = glm::cross(lean, z);
     }
     x = glm::normalize(x);
     Vec3 y = glm::cross(z, x);
@@ -96,8 +100,11 @@ Quat lookRotation(Vec3 forward, Vec3 up) {
 }
 
 float angle(Quat a, Quat b) {
-    float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
-    return 2.0f * std::acos(std::min(d, 1.0f)) * kRadToDeg;
+    // From the relative rotation's half angle; atan2 stays exact for small
+    // angles where acos of a dot product near 1 loses them.
+    Quat d = glm::inverse(glm::normalize(a)) * glm::normalize(b);
+    float s = glm::length(Vec3(d.x, d.y, d.z));
+    return 2.0f * std::atan2(s, std::fabs(d.w)) * kRadToDeg;
 }
 
 float angle(Vec3 a, Vec3 b) {
@@ -112,7 +119,16 @@ Quat rotateToward(Quat from, Quat to, float maxDegrees) {
     return slerp(from, to, maxDegrees / total);
 }
 
-int roundToEven(double v) { return static_cast<int>(std::nearbyint(v)); }  // default mode: to even
+int roundToEven(double v) {
+    // Independent of the floating-point rounding mode; out of range saturates.
+    if (std::isnan(v)) return 0;
+    if (v >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
+    double below = std::floor(v);
+    double rest = v - below;
+    bool up = rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0);
+    return static_cast<int>(up ? below + 1 : below);
+}
 int roundToEven(float v) { return roundToEven(static_cast<double>(v)); }
 
 }  // namespace Kelvane::Engine::Math

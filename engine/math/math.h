@@ -32,7 +32,8 @@ Quat fromEuler(Vec3 degrees);
 Vec3 toEuler(Quat q);  // each angle in [0, 360)
 Quat angleAxis(float degrees, Vec3 axis);
 // Rotation whose forward (+Z) is `forward` and whose up leans toward `up`.
-// A zero forward gives the identity.
+// A zero forward gives the identity; a forward straight along world up or
+// down gives a pure pitch (euler (270, 0, 0) or (90, 0, 0)).
 Quat lookRotation(Vec3 forward, Vec3 up = kUp);
 // Turns from toward `to` by at most maxDegrees.
 Quat rotateToward(Quat from, Quat to, float maxDegrees);
@@ -41,7 +42,8 @@ float angle(Quat a, Quat b);
 // Angle in degrees between two vectors, 0..180.
 float angle(Vec3 a, Vec3 b);
 
-// Nearest whole number, exact halves to the even neighbour.
+// Nearest whole number, exact halves to the even neighbour (2.5 -> 2,
+// 3.5 -> 4, -1.5 -> -2). Beyond the int range it saturates; NaN gives 0.
 int roundToEven(float v);
 int roundToEven(double v);
 

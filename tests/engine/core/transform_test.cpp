@@ -1,0 +1,157 @@
+// Placement: local and world values through rotated, unevenly scaled parents,
+// re-parenting, child order and look-up by path.
+#include "tests/engine/core/core_fixtures.h"
+#include "tests/engine/math/math_expect.h"
+
+namespace Kelvane::Engine::Testing {
+namespace {
+
+// A parent at (10, 0, 0), turned 90 degrees right, scaled (2, 1, 3).
+class TransformTest : public WorldTest {
+protected:
+    GameObject& parent = world.createObject("Parent");
+    GameObject& child = world.createObject("Child", &parent.transform());
+    Transform& p = parent.transform();
+    Transform& c = child.transform();
+
+    void SetUp() override {
+        p.setPosition({10, 0, 0});
+        p.setEulerAngles({0, 90, 0});
+        p.setLocalScale({2, 1, 3});
+    }
+};
+
+TEST_F(TransformTest, WorldPositionGoesThroughParentScaleRotationAndPosition) {
+    c.setLocalPosition({1, 0, 1});
+    // Scaled to (2, 0, 3), turned right: +Z becomes +X, +X becomes -Z.
+    EXPECT_TRUE(near(c.position(), {13, 0, -2}));
+    c.setPosition({0, 5, 0});
+    EXPECT_TRUE(near(c.localPosition(), {0, 5, -10.0f / 3.0f}));
+    EXPECT_TRUE(near(c.position(), {0, 5, 0}));
+}
+
+TEST_F(TransformTest, WorldRotationAndEulerAnglesComposeWithTheParent) {
+    EXPECT_TRUE(sameAngles(c.eulerAngles(), {0, 90, 0}));
+    EXPECT_TRUE(near(c.forward(), {1, 0, 0}));
+    EXPECT_TRUE(near(c.right(), {0, 0, -1}));
+    EXPECT_TRUE(near(c.up(), {0, 1, 0}));
+
+    c.setEulerAngles({30, 0, 0});  // world: pitched down, facing +Z
+    EXPECT_TRUE(near(c.forward(), {0, -0.5f, 0.8660254f}));
+    EXPECT_TRUE(sameAngles(c.localEulerAngles(), {30, 270, 0}));
+    c.setLocalEulerAngles({10, 20, 30});
+    EXPECT_TRUE(sameAngles(c.localEulerAngles(), {10, 20, 30}));
+    EXPECT_TRUE(sameRotation(c.rotation(), p.rotation() * Math::fromEuler({10, 20, 30})));
+}
+
+TEST_F(TransformTest, PointsRoundTripThroughNestedTurnedAndScaledParents) {
+    c.setLocalPosition({-1, 2, 0.5f});
+    c.setLocalEulerAngles({35, -60, 15});
+    c.setLocalScale({0.5f, 4, -1});
+    GameObject& leaf = world.createObject("Leaf", &c);
+    leaf.transform().setLocalPosition({3, -2, 1});
+    for (Vec3 point : {Vec3(0, 0, 0), Vec3(1, 2, 3), Vec3(-7, 0.25f, 9)}) {
+        Vec3 world = c.transformPoint(point);
+        EXPECT_TRUE(near(c.inverseTransformPoint(world), point)) << "point " << point.x << "," << point.y;
+    }
+    EXPECT_TRUE(near(leaf.transform().position(), c.transformPoint({3, -2, 1})));
+}
+
+TEST_F(TransformTest, LossyScaleFollowsTheChildsOwnAxes) {
+    // The child's X lies along the parent's Z (scaled 3), its Z along the parent's X (scaled 2).
+    c.setLocalEulerAngles({0, 90, 0});
+    EXPECT_TRUE(near(c.lossyScale(), {3, 1, 2}));
+    c.setLocalEulerAngles({0, 0, 0});
+    c.setLocalScale({1, 2, 1});
+    EXPECT_TRUE(near(c.lossyScale(), {2, 2, 3}));
+}
+
+TEST_F(TransformTest, ReparentKeepingWorldPlacementKeepsPositionRotationAndExtent) {
+    GameObject& box = world.createObject("Box");
+    Transform& b = box.transform();
+    b.setPosition({1, 2, 3});
+    b.setEulerAngles({0, 0, 0});
+    b.setLocalScale({1, 2, 1});
+    const Vec3 corners[] = {{1, 1, 1}, {-1, 1, -1}, {0.5f, -1, 2}};
+    std::vector<Vec3> before;
+    for (Vec3 corner : corners) before.push_back(b.transformPoint(corner));
+
+    b.setParent(&p, true);
+    EXPECT_TRUE(near(b.position(), {1, 2, 3}));
+    EXPECT_TRUE(sameRotation(b.rotation(), kIdentity));
+    EXPECT_TRUE(near(b.localScale(), {1.0f / 3.0f, 2, 0.5f}));
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(near(b.transformPoint(corners[i]), before[i]));
+
+    b.setParent(nullptr, true);
+    EXPECT_TRUE(near(b.position(), {1, 2, 3}));
+    EXPECT_TRUE(near(b.localScale(), {1, 2, 1}));
+}
+
+TEST_F(TransformTest, ReparentWithoutKeepingWorldPlacementKeepsLocalValues) {
+    GameObject& box = world.createObject("Box");
+    Transform& b = box.transform();
+    b.setLocalPosition({0, 0, 1});
+    b.setParent(&p, false);
+    EXPECT_TRUE(near(b.localPosition(), {0, 0, 1}));
+    EXPECT_TRUE(near(b.position(), {13, 0, 0}));
+    EXPECT_TRUE(near(b.forward(), {1, 0, 0}));
+}
+
+TEST_F(TransformTest, ParentingUnderOwnDescendantIsRefusedWithAnError) {
+    p.setParent(&c);
+    EXPECT_EQ(p.parent(), nullptr);
+    EXPECT_EQ(c.parent(), &p);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(world.log().contains("\"Parent\""));
+}
+
+TEST_F(TransformTest, LookAtPointsForwardAtTheTarget) {
+    c.setPosition({0, 0, 0});
+    c.lookAt({0, 0, -5});
+    EXPECT_TRUE(near(c.forward(), {0, 0, -1}));
+    EXPECT_TRUE(sameAngles(c.eulerAngles(), {0, 180, 0}));
+    c.lookAt({3, 3, 0});
+    EXPECT_TRUE(near(c.forward(), glm::normalize(Vec3(1, 1, 0))));
+}
+
+TEST_F(WorldTest, ChildrenKeepTheirOrderAndSiblingIndexMovesThem) {
+    Transform& root = world.createObject("Root").transform();
+    Transform& a = world.createObject("A", &root).transform();
+    Transform& b = world.createObject("B", &root).transform();
+    Transform& c = world.createObject("C", &root).transform();
+    auto order = [&] {
+        std::string s;
+        for (Transform* t : root.children()) s += t->gameObject().name();
+        return s;
+    };
+    EXPECT_EQ(order(), "ABC");
+    EXPECT_EQ(root.child(1), &b);
+    EXPECT_EQ(root.child(3), nullptr);
+    EXPECT_EQ(c.siblingIndex(), 2);
+    c.setSiblingIndex(0);
+    EXPECT_EQ(order(), "CAB");
+    c.setSiblingIndex(99);
+    EXPECT_EQ(order(), "ABC");
+    b.setSiblingIndex(-4);
+    EXPECT_EQ(order(), "BAC");
+    a.setParent(nullptr);
+    a.setParent(&root);
+    EXPECT_EQ(order(), "BCA");
+    EXPECT_EQ(root.childCount(), 3);
+}
+
+TEST_F(WorldTest, ChildIsFoundByNameOrPath) {
+    Transform& canvas = world.createObject("Canvas").transform();
+    Transform& panel = world.createObject("Panel", &canvas).transform();
+    Transform& score = world.createObject("Score", &panel).transform();
+    world.createObject("Score", &canvas);  // a namesake higher up does not hide the path
+    EXPECT_EQ(canvas.find("Panel"), &panel);
+    EXPECT_EQ(canvas.find("Panel/Score"), &score);
+    EXPECT_EQ(world.find("Canvas/Panel/Score"), &score.gameObject());
+    EXPECT_EQ(canvas.find("Score"), canvas.child(1));
+    for (const char* missing : {"", "Panel/Missing", "Missing", "Score/Panel", "Panel//Score"})
+        EXPECT_EQ(canvas.find(missing), nullptr) << missing;
+}
+
+}  // namespace
+}  // namespace Kelvane::Engine::Testing
