@@ -1,7 +1,6 @@
 #include "engine/ui/rect_transform.h"
 
 #include <cmath>
-#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/canvas.h"
@@ -26,10 +25,13 @@ RectTransform* RectTransform::parentRect() const {
 Canvas* RectTransform::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
 
 Vec2 RectTransform::size() const {
+    RectTransform* p = parentRect();
+    return sizeWithin(p ? p->size() : Vec2(0, 0));
+}
+
+Vec2 RectTransform::sizeWithin(Vec2 parentSize) const {
     if (Canvas* c = gameObject().getComponent<Canvas>(); c && c->isScreenSpace() && c->isRootCanvas())
         return c->size();
-    RectTransform* p = parentRect();
-    Vec2 parentSize = p ? p->size() : Vec2(0, 0);
     return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
@@ -46,9 +48,12 @@ Rect RectTransform::rect() const {
 
 Vec2 RectTransform::anchorReference() const {
     RectTransform* p = parentRect();
-    if (!p) return {0, 0};
+    return p ? anchorReferenceWithin(p->size(), p->pivot()) : Vec2(0, 0);
+}
+
+Vec2 RectTransform::anchorReferenceWithin(Vec2 parentSize, Vec2 parentPivot) const {
     Vec2 anchor = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
-    return p->size() * (anchor - p->pivot());
+    return parentSize * (anchor - parentPivot);
 }
 
 Vec2 RectTransform::anchoredPosition() const {
@@ -59,39 +64,45 @@ Vec2 RectTransform::anchoredPosition() const {
 }
 
 void RectTransform::syncSelf() const {
-    Vec3 local = transform().localPosition();
-    if (!parentRect()) {
-        anchoredPosition_ = {local.x, local.y};
-        written_ = anchoredPosition_;
-        placed_ = true;
-        return;
-    }
-    // Someone moved the Transform since it was last written: take it over.
-    if (placed_ && (local.x != written_.x || local.y != written_.y))
-        anchoredPosition_ = Vec2(local.x, local.y) - anchorReference();
-    place();
+    RectTransform* p = parentRect();
+    if (p) syncWithin(anchorReferenceWithin(p->size(), p->pivot()));
+    else syncAsRoot();
 }
 
-void RectTransform::place() const {
+void RectTransform::syncAsRoot() const {
     Vec3 local = transform().localPosition();
-    if (!parentRect()) {
-        transform().setLocalPosition({anchoredPosition_.x, anchoredPosition_.y, local.z});
-        written_ = anchoredPosition_;
-        placed_ = true;
-        return;
-    }
-    Vec2 want = anchoredPosition_ + anchorReference();
+    anchoredPosition_ = {local.x, local.y};
+    written_ = anchoredPosition_;
+    placed_ = true;
+}
+
+void RectTransform::syncWithin(Vec2 reference) const {
+    Vec3 local = transform().localPosition();
+    // Someone moved the Transform since it was last written: take it over.
+    if (placed_ && (local.x != written_.x || local.y != written_.y))
+        anchoredPosition_ = Vec2(local.x, local.y) - reference;
+    Vec2 want = anchoredPosition_ + reference;
     if (want.x != local.x || want.y != local.y) transform().setLocalPosition({want.x, want.y, local.z});
     written_ = want;
     placed_ = true;
 }
 
+void RectTransform::place() const {
+    if (parentRect()) {
+        placed_ = false;  // anchoredPosition_ is the truth now
+        syncWithin(anchorReference());
+        return;
+    }
+    Vec3 local = transform().localPosition();
+    transform().setLocalPosition({anchoredPosition_.x, anchoredPosition_.y, local.z});
+    syncAsRoot();
+}
+
 void RectTransform::sync() const {
-    // Ancestors first: a parent's own move changes nothing below it, but its
-    // pending take-over must happen before children read it.
-    std::vector<const RectTransform*> chain;
-    for (const RectTransform* r = this; r; r = r->parentRect()) chain.push_back(r);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->syncSelf();
+    // Ancestors first, so their pending moves are taken over before this
+    // element reads them.
+    if (RectTransform* p = parentRect()) p->sync();
+    syncSelf();
 }
 
 void RectTransform::setAnchoredPosition(Vec2 p) {

@@ -76,8 +76,12 @@ public:
 private:
     friend class UiSystem;  // syncs whole trees top-down
     void syncSelf() const;
-    Vec2 anchorReference() const;  // the anchor point in the parent's local space
-    void place() const;            // writes the Transform from anchoredPosition_
+    void syncAsRoot() const;
+    void syncWithin(Vec2 reference) const;  // reference: the anchor point in the parent's space
+    Vec2 sizeWithin(Vec2 parentSize) const;
+    Vec2 anchorReference() const;
+    Vec2 anchorReferenceWithin(Vec2 parentSize, Vec2 parentPivot) const;
+    void place() const;  // writes the Transform from anchoredPosition_
 
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};

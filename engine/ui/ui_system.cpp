@@ -35,12 +35,19 @@ void clickOnce(Button* b, std::vector<Button*>& clicked) {
 
 }  // namespace
 
-// Top-down, so each element is synced after its parent.
-void UiSystem::layoutTree(GameObject& object) {
-    if (auto* rt = object.getComponent<RectTransform>()) rt->syncSelf();
+// Top-down, each element after its parent, handing the parent's size down
+// rather than working it out again at every level.
+void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize) {
+    Vec2 size(0, 0);
+    const RectTransform* rt = object.getComponent<RectTransform>();
+    if (rt) {
+        if (parent) rt->syncWithin(rt->anchorReferenceWithin(parentSize, parent->pivot()));
+        else rt->syncAsRoot();
+        size = rt->sizeWithin(parentSize);
+    }
     if (auto* grid = object.getComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->layout();
     for (Transform* child : object.transform().children())
-        if (child->gameObject().activeSelf()) layoutTree(child->gameObject());
+        if (child->gameObject().activeSelf()) layoutTree(child->gameObject(), rt, size);
 }
 
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder(const World& world) {
@@ -55,7 +62,7 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder(const World& world) {
 void UiSystem::layout(World& world) {
     for (Canvas* c : canvasesInDrawOrder(world)) {
         c->refresh();
-        layoutTree(c->gameObject());
+        layoutTree(c->gameObject(), nullptr, Vec2(0, 0));
     }
 }
 

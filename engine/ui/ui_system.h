@@ -25,6 +25,7 @@ namespace Kelvane::Engine {
 class Button;
 class Canvas;
 class Graphic;
+class RectTransform;
 
 class UiSystem : public WorldSystem {
 public:
@@ -49,7 +50,7 @@ public:
     bool isPointerOverInterface(const World& world) const;
 
 private:
-    static void layoutTree(GameObject& object);
+    static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize);
     void handlePointer(World& world, std::vector<Button*>& clicked);
     void handleTouches(World& world, std::vector<Button*>& clicked);
     void handleSubmit(World& world, std::vector<Button*>& clicked);

@@ -1,0 +1,129 @@
+#include "engine/ui/rect_transform.h"
+
+#include "engine/math/math.h"
+#include "tests/engine/ui/ui_test_support.h"
+
+namespace Kelvane::Engine::UiTest {
+namespace {
+
+void expectRect(const Rect& r, Vec2 min, Vec2 max) {
+    EXPECT_NEAR(r.min.x, min.x, 1e-3f);
+    EXPECT_NEAR(r.min.y, min.y, 1e-3f);
+    EXPECT_NEAR(r.max.x, max.x, 1e-3f);
+    EXPECT_NEAR(r.max.y, max.y, 1e-3f);
+}
+
+using RectTransformTest = UiWorld;
+
+TEST_F(RectTransformTest, ScreenCanvasMapsCanvasUnitsToPixelsByItsScaleFactor) {
+    GameObject& c = canvas("Canvas");
+    GameObject& panel = element("Panel", c, {100, 50}, {200, 100});
+    expectRect(panel.getComponent<RectTransform>()->screenRect(), {400, 300}, {600, 400});
+
+    c.getComponent<Canvas>()->setScaleFactor(2);
+    step();
+    EXPECT_EQ(c.getComponent<RectTransform>()->size(), Vec2(400, 300));
+    expectRect(panel.getComponent<RectTransform>()->screenRect(), {400, 300}, {800, 500});
+}
+
+TEST_F(RectTransformTest, ReferenceResolutionScalesWithTheScreen) {
+    GameObject& c = canvas("Canvas");
+    c.getComponent<Canvas>()->setReferenceResolution({400, 300});
+    EXPECT_FLOAT_EQ(c.getComponent<Canvas>()->scaleFactor(), 2.0f);
+    GameObject& panel = element("Panel", c, {0, 0}, {400, 300});
+    step();
+    expectRect(panel.getComponent<RectTransform>()->screenRect(), {0, 0}, {800, 600});
+}
+
+TEST_F(RectTransformTest, CornerAnchoredElementFollowsItsCornerWhenTheScreenChanges) {
+    GameObject& c = canvas("Canvas");
+    GameObject& badge = world.createObject("Badge", &c.transform());
+    auto& rt = badge.addComponent<RectTransform>();
+    rt.setPlacement({1, 1}, {1, 1}, {50, 50}, {-10, -10});
+    rt.setPivot({1, 1});
+    expectRect(rt.screenRect(), {740, 540}, {790, 590});
+
+    world.screen().width = 1000;
+    world.screen().height = 500;
+    step();
+    expectRect(rt.screenRect(), {940, 440}, {990, 490});
+    EXPECT_EQ(rt.anchoredPosition(), Vec2(-10, -10));
+}
+
+TEST_F(RectTransformTest, StretchedElementTakesItsParentsSizeLessTheDelta) {
+    GameObject& c = canvas("Canvas");
+    GameObject& fill = world.createObject("Fill", &c.transform());
+    auto& rt = fill.addComponent<RectTransform>();
+    rt.setPlacement({0, 0}, {1, 1}, {-20, -40}, {0, 0});
+    EXPECT_EQ(rt.size(), Vec2(780, 560));
+    expectRect(rt.screenRect(), {10, 20}, {790, 580});
+    rt.setSize({100, 100});
+    EXPECT_EQ(rt.sizeDelta(), Vec2(-700, -500));
+}
+
+TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPosition) {
+    // The crosshair is placed by its world position in screen pixels.
+    GameObject& c = canvas("Canvas");
+    GameObject& crosshair = element("Crosshair", c, {0, 0}, {32, 32});
+    crosshair.transform().setPosition({123, 456, 0});
+    EXPECT_EQ(crosshair.getComponent<RectTransform>()->anchoredPosition(), Vec2(123 - 400, 456 - 300));
+    step();
+    EXPECT_EQ(centreOf(crosshair), Vec2(123, 456));
+    EXPECT_EQ(crosshair.transform().position(), Vec3(123, 456, 0));
+}
+
+TEST_F(RectTransformTest, ReparentingKeepsThePlaceOnScreen) {
+    GameObject& c = canvas("Canvas");
+    GameObject& panel = element("Panel", c, {-200, 100}, {300, 200});
+    panel.transform().setLocalScale({2, 2, 1});
+    GameObject& message = element("DeadMessage", panel, {20, 10}, {50, 20});
+    Rect before = message.getComponent<RectTransform>()->screenRect();
+    message.transform().setParent(&c.transform(), true);
+    step();
+    expectRect(message.getComponent<RectTransform>()->screenRect(), before.min, before.max);
+}
+
+TEST_F(RectTransformTest, AuthoredFieldsPlaceATreeBroughtToLife) {
+    // As the scene loader does: fields written on a detached tree, then life.
+    GameObject& c = canvas("Canvas");
+    GameObject& root = world.createDetached("Screen", &c.transform());
+    auto& rt = root.addComponent<RectTransform>();
+    const ClassInfo& cls = RectTransform::staticClass();
+    auto set = [&](const char* field, Vec2 v) { *static_cast<Vec2*>(cls.field(field)->address(&rt)) = v; };
+    set("anchorMin", {0, 0});
+    set("anchorMax", {0, 0});
+    set("sizeDelta", {100, 40});
+    set("anchoredPosition", {60, 30});
+    world.addToScene(root);
+    expectRect(rt.screenRect(), {10, 10}, {110, 50});
+    EXPECT_EQ(root.transform().localPosition(), Vec3(60 - 400, 30 - 300, 0));
+}
+
+TEST_F(RectTransformTest, HitTestFollowsRotationAndMirroring) {
+    GameObject& c = canvas("Canvas");
+    GameObject& bar = element("Bar", c, {0, 0}, {200, 20});
+    auto& rt = *bar.getComponent<RectTransform>();
+    Vec2 centre(400, 300);
+    EXPECT_TRUE(rt.containsScreenPoint(centre + Vec2(90, 0)));
+    EXPECT_FALSE(rt.containsScreenPoint(centre + Vec2(0, 90)));
+
+    bar.transform().setLocalEulerAngles({0, 0, 90});
+    EXPECT_FALSE(rt.containsScreenPoint(centre + Vec2(90, 0)));
+    EXPECT_TRUE(rt.containsScreenPoint(centre + Vec2(0, 90)));
+
+    // A button flipped upside down (scale y -1) still covers the same area.
+    bar.transform().setLocalEulerAngles({0, 0, 0});
+    bar.transform().setLocalScale({1, -1, 1});
+    EXPECT_TRUE(rt.containsScreenPoint(centre + Vec2(90, 5)));
+    EXPECT_FALSE(rt.containsScreenPoint(centre + Vec2(110, 0)));
+}
+
+TEST_F(RectTransformTest, ZeroSizedElementCoversNothing) {
+    GameObject& c = canvas("Canvas");
+    GameObject& dot = element("Dot", c, {0, 0}, {0, 0});
+    EXPECT_FALSE(dot.getComponent<RectTransform>()->containsScreenPoint({400, 300}));
+    EXPECT_FALSE(dot.getComponent<RectTransform>()->containsScreenPoint({0, 0}));
+}
+
+}  // namespace
+}  // namespace Kelvane::Engine::UiTest
