@@ -1,16 +1,38 @@
 #pragma once
 // Base of every component. The engine calls the lifecycle hooks:
-//   onCreated      once, the first time the object is active after it was made
-//   onActivated    each time the component becomes active (object active in
-//                  the hierarchy and component enabled)
-//   onDeactivated  each time it stops being active, and before destruction
-//   onStart        once, just before the first frame step in which it is active
-//   onUpdate       every frame while active (after onStart)
-//   onTriggerEnter when a collider enters a trigger on this object
-//   onDestroyed    when the object or component is destroyed (if created)
-//   onSettingChanged, onDebugDraw: scene-editor hooks with no effect in play
-// For one object coming to life, each component gets onCreated then
-// onActivated before the next component's; parents before children.
+//   onCreated      once, the first time its object is active in the hierarchy
+//                  (also when the component itself is disabled)
+//   onActivated    each time it becomes active: object active in the
+//                  hierarchy and component enabled
+//   onDeactivated  each time it stops being active, and before onDestroyed
+//   onStart        once, before the first frame step in which it is active
+//   onUpdate       every frame while active, after onStart
+//   onTriggerEnter when a collider enters a trigger on this object (during
+//                  the physics step)
+//   onDestroyed    once, when the object or component is destroyed, if it
+//                  was ever created
+//   onSettingChanged, onDebugDraw: scene-editor hooks with no effect in play;
+//                  only World::notifySettingChanged / World::drawDebug call them
+//
+// Order. When an object comes to life, each component gets onCreated then
+// onActivated before the next component's turn, in component order, and the
+// children follow in child order (parents first). Deactivation runs
+// onDeactivated the same way and stops the routines of every component in
+// the tree. Destruction, at the end of the frame, runs onDeactivated for every
+// component of the tree, then onDestroyed for every component, parents first.
+//
+// Hooks may create, clone, activate, deactivate and destroy objects, add
+// components and start or stop routines, also of the object being served:
+//   - A hook that deactivates its own object ends that activation: the later
+//     components are not created or activated now, but when the object is
+//     next active (an object deactivated in its own onCreated stays quiet).
+//   - A component that becomes active during the onStart pass starts in it;
+//     one that becomes active or joins during the onUpdate pass starts and
+//     updates from the next frame. A deactivated component is skipped.
+//   - Destruction waits for the end of the frame, so a destroyed object still
+//     gets its onUpdate in that frame; onDestroyed may destroy more, and that
+//     is done in the same pass. Memory is freed only after the pass.
+// See docs/engine-core.md.
 #include <memory>
 #include <string_view>
 
@@ -46,7 +68,8 @@ public:
     void setEnabled(bool enabled);
     bool isActiveAndEnabled() const;
 
-    // Timed routines of this component; see routine.h.
+    // Timed routines of this component; see routine.h. Starting one while the
+    // object is inactive is an error in the log and runs nothing.
     void startRoutine(Name name, Routine routine);
     void startRoutine(std::string_view name, Routine routine) { startRoutine(Name(name), std::move(routine)); }
     void stopRoutines(Name name);  // every running routine of that name
@@ -56,7 +79,9 @@ public:
     int runningRoutines() const { return liveRoutines_; }
 
     // Calls the operation `op` of this component by name after `delay`
-    // scaled seconds (at the earliest in the next frame).
+    // scaled seconds (at the earliest in the next frame; standing still at
+    // time scale 0), also while its object is inactive. An operation that does
+    // not exist or needs an argument is an error in the log when due.
     void invoke(Name op, float delay);
     void invoke(std::string_view op, float delay) { invoke(Name(op), delay); }
     void cancelInvokes();

@@ -75,6 +75,23 @@ void World::addToScene(GameObject& root) {
     root.refreshActive();
 }
 
+void World::addToScene(const std::vector<GameObject*>& roots) {
+    if (ending_) return;
+    // Every tree joins the scene before the first hook runs, so look-ups
+    // made by those hooks find the whole loaded scene.
+    std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        GameObject* o = stack.back();
+        stack.pop_back();
+        if (o->inScene_ || o->tornDown_) continue;
+        o->inScene_ = true;
+        for (auto& c : o->components_) registerComponent(*c);
+        auto& kids = o->transform_.children();
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+    }
+    for (GameObject* root : roots) root->refreshActive();
+}
+
 // ---- cloning ---------------------------------------------------------------------
 
 namespace {

@@ -2,17 +2,24 @@
 // The world: every object, the frame loop, time, random numbers, the log, the
 // timed routines, scene loading and the platform services.
 //
-// One frame, single-threaded, in this order:
-//   1. advance time
+// One frame (step), single-threaded, in this order:
+//   1. advance time (clamped unscaled step; scaled = unscaled x time scale)
 //   2. systems' beginFrame (input)
-//   3. systems' physicsStep (trigger entries are delivered here)
-//   4. onStart of components that became active and have not started
-//   5. onUpdate of every active component, in creation order
+//   3. systems' physicsStep (trigger entries: onTriggerEnter)
+//   4. onStart of components that became active and have not started, in the
+//      order they became active (ones activated during this pass included)
+//   5. onUpdate of every active started component, in the order components
+//      joined the scene; ones that join or start meanwhile wait a frame
 //   6. systems' afterUpdate (animation, interface)
-//   7. timed routines whose waits are over
+//   7. timed routines whose waits are over, in the order they were started;
+//      routines started here run their first step now and wait a frame
 //   8. operations invoked by name whose delay is over
-//   9. destruction (deferred and delayed), then a requested scene load
+//   9. destruction: delayed destructions now due, then every requested one
+//      (hooks as in component.h); then a requested scene load
 //  10. systems' endFrame
+//  11. destroyed objects are freed
+// Look-ups (find*, rootObjects) skip templates and objects already destroyed
+// or waiting to be destroyed. See docs/engine-core.md.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -76,9 +83,13 @@ public:
     // Several trees at once (a loaded scene): all of them are in the scene,
     // so look-ups find every one, before the first hook runs.
     void addToScene(const std::vector<GameObject*>& roots);
-    // A copy of the tree named "<name>(Clone)". References inside the tree
-    // point into the copy. Without a position it takes the original's local
-    // placement (relative to `parent` when given).
+    // A copy of the tree named "<name>(Clone)", template or live object
+    // alike; its hooks run as for any new object (the original's state and
+    // routines are not copied). Described references inside the tree point
+    // into the copy; others stay. Without a position the copy stands where
+    // the original stands in the world, or, under `parent`, takes the
+    // original's local values relative to it. A position and rotation given
+    // are world values.
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
     // The copy of a component: the component at the same place in the clone.
@@ -92,16 +103,19 @@ public:
         GameObject& copy = instantiate(original.gameObject(), parent);
         return *static_cast<T*>(counterpart(original, copy));
     }
-    // Destroys at the end of this frame, or after `delay` scaled seconds.
+    // Destroys at the end of this frame, or after `delay` scaled seconds (at
+    // the end of the first frame whose scaled time reaches it). References to
+    // the object, its descendants and their components read empty from then.
     void destroy(GameObject& object, float delay = 0);
     void destroy(Component& component);
+    // Keeps the object's whole root tree when a scene is unloaded.
     void keepAcrossLoads(GameObject& object);
 
     // Look-ups in the scene (never templates). Active objects only unless
     // includeInactive.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
-    // A root object by name, or a path "Root/Child".
+    // A root object by name, or a path "Root/Child", active or not.
     GameObject* find(std::string_view path) const;
     template <class T>
     T* findObjectOfType(bool includeInactive = false) const {
@@ -124,13 +138,16 @@ public:
     std::vector<GameObject*> rootObjects() const;  // in the scene, in creation order
     std::size_t objectCount() const { return objects_.size(); }
 
-    // Scenes. loadScene takes effect at the end of the frame.
+    // Scenes. loadScene takes effect at the end of the frame (the last request
+    // of a frame wins); loadSceneNow calls the loader at once and, when it
+    // succeeds, makes `name` the active scene name.
     void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
     void loadScene(std::string name) { pendingScene_ = std::move(name); hasPendingScene_ = true; }
     bool loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     void setActiveSceneName(std::string name) { activeScene_ = std::move(name); }
-    // Destroys at once every scene object not kept across loads.
+    // Destroys at once (hooks and references; memory after the frame) every
+    // scene object not kept across loads, and what their hooks made.
     void unloadScene();
 
     // The frame.

@@ -126,8 +126,9 @@ int roundToEven(double v) {
     if (v <= static_cast<double>(INT_MIN)) return INT_MIN;
     double below = std::floor(v);
     double rest = v - below;
-    bool up = rest > 0.5 || (rest == 0.5 && std::fmod(below, 2.0) != 0.0);
-    return static_cast<int>(up ? below + 1 : below);
+    auto whole = static_cast<long long>(below);
+    bool up = rest > 0.5 || (rest == 0.5 && (whole & 1) != 0);
+    return static_cast<int>(up ? whole + 1 : whole);
 }
 int roundToEven(float v) { return roundToEven(static_cast<double>(v)); }
 
