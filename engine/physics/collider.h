@@ -16,6 +16,8 @@
 // capsules take the scale along their axis for the height and the larger of
 // the other two for the radius. A parent's rotation combined with non-uniform
 // scale (a skew) is approximated by the scale along each axis.
+#include <memory>
+
 #include "engine/core/core.h"
 #include "engine/physics/collider_shape.h"
 
@@ -40,6 +42,8 @@ public:
 
     // The shape in the object's local space, before scaling.
     virtual ColliderShape shape() const = 0;
+    // The triangles of a mesh shape (ColliderShape::mesh), kept alive here.
+    virtual std::shared_ptr<const MeshData> meshData() const { return nullptr; }
 
     void onActivated() override;
     void onDeactivated() override;

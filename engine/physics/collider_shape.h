@@ -2,7 +2,6 @@
 // A collider's shape as the physics world reads it: the kind and its sizes in
 // the object's local space, before the object's scale is applied.
 #include <cstdint>
-#include <memory>
 
 #include "engine/math/types.h"
 
@@ -19,7 +18,7 @@ struct ColliderShape {
     float radius = 0.5f;    // sphere, capsule
     float height = 2;       // capsule: end to end, caps included
     int axis = 1;           // capsule: 0 x, 1 y, 2 z
-    std::shared_ptr<const MeshData> mesh;  // mesh: triangles
+    const MeshData* mesh = nullptr;  // mesh: the triangles (kept alive by the collider)
 
     friend bool operator==(const ColliderShape&, const ColliderShape&) = default;
 };

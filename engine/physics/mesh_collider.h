@@ -21,17 +21,16 @@ public:
 
     // Triangles given in code take precedence over the `mesh` field.
     void setMesh(std::shared_ptr<const MeshData> triangles) { triangles_ = std::move(triangles); }
-    // The triangles in use, or null when there are none (an error in the
-    // log says why).
+    // The triangles in use, or null when there are none (the physics world
+    // then logs an error and leaves the collider out).
     std::shared_ptr<const MeshData> triangles() const;
 
     ColliderShape shape() const override;
+    std::shared_ptr<const MeshData> meshData() const override { return triangles(); }
     static void describe(ClassBuilder<MeshCollider>& c);
 
 private:
     std::shared_ptr<const MeshData> triangles_;
-    mutable std::shared_ptr<const MeshData> resolved_;
-    mutable std::string resolvedFrom_;
 };
 
 }  // namespace Kelvane::Engine

@@ -27,7 +27,10 @@
 // other; a disabled or inactive collider is inside nothing.
 //
 // Queries see the current placements: moved colliders are brought in step
-// first. By default they skip triggers.
+// first. By default they skip triggers. A collider's fields (shape, center,
+// trigger flag) and a body's settings are read when it joins, again at the
+// first query or step after that (code sets them right after adding the
+// component), and before every step.
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -100,7 +103,6 @@ public:
     void remove(Collider& collider);
     void add(RigidBody& body);
     void remove(RigidBody& body);
-    void wake(RigidBody& body);
 
     struct Impl;
 

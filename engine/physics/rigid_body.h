@@ -7,9 +7,11 @@
 // fields at run time takes effect at the next physics step.
 //
 // Forces take effect at the next physics step (see PhysicsWorld for the
-// step): ForceMode::Force and ::Acceleration act over that one step,
-// ::Impulse and ::VelocityChange change the velocity at once; Force and
-// Impulse are divided by the mass, the other two are not.
+// step): ForceMode::Force and ::Acceleration act over that one step
+// (velocity change = force ÷ mass × step, or acceleration × step);
+// ::Impulse and ::VelocityChange change the velocity at the start of that
+// step (by impulse ÷ mass, or by the change itself). The centre of mass is
+// the object's origin.
 #include "engine/core/core.h"
 
 namespace Kelvane::Engine {
@@ -69,10 +71,10 @@ private:
     // to it at the next step.
     Vec3 velocity_{0, 0, 0};
     Vec3 angularVelocity_{0, 0, 0};
-    Vec3 pendingForce_{0, 0, 0};         // divided by the mass at the step
-    Vec3 pendingAcceleration_{0, 0, 0};  // acts over the next step
+    Vec3 pendingForce_{0, 0, 0};  // by ForceMode, for the next step
+    Vec3 pendingAcceleration_{0, 0, 0};
+    Vec3 pendingImpulse_{0, 0, 0};
     Vec3 pendingVelocityChange_{0, 0, 0};
-    bool velocitySet_ = false;
 };
 
 }  // namespace Kelvane::Engine

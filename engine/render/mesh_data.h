@@ -1,6 +1,7 @@
 #pragma once
 // Triangles in an object's local space: vertex positions and, three per
-// triangle, indices into them.
+// triangle, indices into them. A triangle (a, b, c) faces along
+// cross(b − a, c − a).
 #include <cstdint>
 #include <vector>
 

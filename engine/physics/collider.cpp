@@ -1,0 +1,29 @@
+#include "engine/physics/collider.h"
+
+#include "engine/physics/physics_world.h"
+#include "engine/physics/rigid_body.h"
+
+namespace Kelvane::Engine {
+
+KLV_DEFINE_COMPONENT(Collider)
+
+void Collider::describe(ClassBuilder<Collider>& c) {
+    c.field<&Collider::isTrigger>("isTrigger").field<&Collider::center>("center");
+}
+
+RigidBody* Collider::attachedRigidBody() const {
+    for (const Transform* t = &transform(); t; t = t->parent())
+        if (RigidBody* b = t->gameObject().getComponent<RigidBody>(); b && b->isActiveAndEnabled()) return b;
+    return nullptr;
+}
+
+void Collider::onActivated() {
+    if (PhysicsWorld* physics = PhysicsWorld::of(world())) physics->add(*this);
+}
+
+void Collider::onDeactivated() {
+    if (!proxy_) return;
+    if (PhysicsWorld* physics = PhysicsWorld::of(world())) physics->remove(*this);
+}
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,105 @@
+#pragma once
+// The Bullet side of the physics world: the Bullet objects, a proxy per
+// collider and rigid body, and the work of keeping them in step with the
+// scene. Internal to the physics module.
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/physics/mesh_shape_cache.h"
+#include "engine/physics/physics_proxies.h"
+#include "engine/physics/physics_world.h"
+
+namespace Kelvane::Engine {
+
+struct PhysicsWorld::Impl {
+    Impl(World& world, const PhysicsSettings& settings);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // Membership.
+    void addCollider(Collider& collider);
+    void removeCollider(Collider& collider);
+    void addBody(RigidBody& body);
+    void removeBody(RigidBody& body);
+
+    // Keeping in step. With `settings`, also re-reads the shapes, trigger
+    // flags and body settings (done before each step, not for queries).
+    void sync(bool settings);
+    // One fixed step; returns the trigger entries it found.
+    struct TriggerEntry {
+        Ref<Collider> trigger;
+        Ref<Collider> other;
+    };
+    std::vector<TriggerEntry> step();
+    void setGravity(Vec3 g);
+    void setFixedStep(float seconds);
+
+    // Queries (after sync).
+    struct RayFound {
+        detail::ColliderProxy* proxy = nullptr;
+        float distance = 0;
+        Vec3 normal{0, 1, 0};
+    };
+    std::vector<RayFound> castRay(Vec3 origin, Vec3 direction, float maxDistance, bool triggers, bool all);
+
+    // Lookups used by the Bullet callbacks.
+    detail::ColliderProxy* proxyOf(const btCollisionObject* object, int childIndex) const;
+    btTransform worldTransformOf(const detail::ColliderProxy& proxy) const;
+
+    World& world;
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    btEmptyShape emptyShape;
+    detail::MeshShapeCache meshes;
+    Vec3 gravity;
+    float fixedStep;
+
+    std::vector<std::unique_ptr<detail::ColliderProxy>> colliders;
+    std::vector<std::unique_ptr<detail::BodyProxy>> bodies;
+    std::vector<detail::BodyProxy*> bodiesToRebuild;
+    // Joined since the last sync: their fields are read again then, since
+    // code usually sets them right after adding the component.
+    std::vector<detail::ColliderProxy*> fresh;
+    std::uint64_t nextId = 1;
+    std::uint64_t syncedUpTo = 0;  // Transform::latestChangeStamp() when last in step
+    bool structureChanged = true;
+    // (trigger id, other id) of every overlap after the last step, sorted.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> inside;
+
+private:
+    void rebuildShape(detail::ColliderProxy& p);
+    void freeShape(detail::ColliderProxy& p);
+    void home(detail::ColliderProxy& p);
+    void leaveBody(detail::ColliderProxy& p);
+    void placeStandalone(detail::ColliderProxy& p);
+    void removeObject(detail::ColliderProxy& p);
+    void syncStandalone(detail::ColliderProxy& p);
+    void syncMember(detail::ColliderProxy& p, bool force);
+    void checkShape(detail::ColliderProxy& p);
+    detail::BodyProxy* nearestBody(const Collider& c) const;
+    btTransform placementInBody(const detail::ColliderProxy& p, const detail::BodyProxy& b) const;
+
+    void scheduleRebuild(detail::BodyProxy& b);
+    void flushBodies();
+    void rebuildBody(detail::BodyProxy& b);
+    void applySettings(detail::BodyProxy& b);
+    bool settingsChanged(const detail::BodyProxy& b) const;
+    void addBodyToWorld(detail::BodyProxy& b);
+    void removeBodyFromWorld(detail::BodyProxy& b);
+    void syncBodyPlacement(detail::BodyProxy& b);
+    void applyPendingForces(detail::BodyProxy& b);
+    void writeBack(detail::BodyProxy& b);
+
+    std::vector<TriggerEntry> detectTriggers();
+    void report(detail::ColliderProxy& p, const std::string& error);
+};
+
+}  // namespace Kelvane::Engine

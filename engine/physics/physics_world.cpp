@@ -1,0 +1,107 @@
+#include "engine/physics/physics_world.h"
+
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_impl.h"
+#include "engine/physics/rigid_body.h"
+
+namespace Kelvane::Engine {
+
+namespace {
+// Frame time is float seconds; a step is due when the remainder is within
+// this of a whole step, so 0.02 × 50 frames makes 50 steps.
+constexpr double kStepTolerance = 1e-6;
+
+RaycastHit toHit(const PhysicsWorld::Impl::RayFound& f, Vec3 origin, Vec3 direction) {
+    RaycastHit hit;
+    hit.distance = f.distance;
+    hit.point = origin + direction * f.distance;
+    hit.normal = f.normal;
+    hit.collider.reset(f.proxy->collider);
+    return hit;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(World& world, PhysicsSettings settings)
+    : world_(world), settings_(settings), impl_(std::make_unique<Impl>(world, settings)) {
+    if (!(settings_.fixedTimeStep > 0)) setFixedTimeStep(PhysicsSettings{}.fixedTimeStep);
+    setMaxStepsPerFrame(settings_.maxStepsPerFrame);
+    world_.addSystem(*this);
+    world_.setService<PhysicsWorld>(this);
+    // Whatever is active already joins now: bodies first, so that their
+    // colliders find them.
+    for (RigidBody* b : world_.findObjectsOfType<RigidBody>())
+        if (b->isActiveAndEnabled()) add(*b);
+    for (Collider* c : world_.findObjectsOfType<Collider>())
+        if (c->isActiveAndEnabled()) add(*c);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    world_.removeSystem(*this);
+    if (world_.service<PhysicsWorld>() == this) world_.setService<PhysicsWorld>(nullptr);
+}
+
+Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
+void PhysicsWorld::setGravity(Vec3 gravity) { impl_->setGravity(gravity); }
+
+void PhysicsWorld::setFixedTimeStep(float seconds) {
+    if (!(seconds > 0) || !std::isfinite(seconds)) return;
+    settings_.fixedTimeStep = seconds;
+    impl_->setFixedStep(seconds);
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, TriggerHits triggers) {
+    auto found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, false);
+    if (found.empty()) return std::nullopt;
+    return toHit(found.front(), ray.origin, glm::normalize(ray.direction));
+}
+
+std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, TriggerHits triggers) {
+    auto found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, true);
+    std::vector<RaycastHit> hits;
+    hits.reserve(found.size());
+    for (const auto& f : found) hits.push_back(toHit(f, ray.origin, glm::normalize(ray.direction)));
+    return hits;
+}
+
+std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, TriggerHits triggers) {
+    const Vec3 along = to - from;
+    const float length = glm::length(along);
+    if (!(length > 0)) return std::nullopt;
+    return raycast(Ray{from, along / length}, length, triggers);
+}
+
+void PhysicsWorld::syncTransforms() { impl_->sync(false); }
+
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+
+void PhysicsWorld::simulateStep() {
+    for (auto& entry : impl_->step()) {
+        // An earlier handler may have destroyed or switched off either one.
+        Collider* trigger = entry.trigger.get();
+        Collider* other = entry.other.get();
+        if (trigger && other && trigger->inPhysicsWorld() && other->inPhysicsWorld())
+            world_.deliverTriggerEnter(trigger->gameObject(), *other);
+    }
+}
+
+void PhysicsWorld::physicsStep(World& world) {
+    const float dt = world.time().deltaTime();
+    if (!(dt > 0)) return;
+    accumulated_ += dt;
+    const double step = settings_.fixedTimeStep;
+    int steps = 0;
+    while (accumulated_ + kStepTolerance >= step && steps < settings_.maxStepsPerFrame) {
+        accumulated_ = std::max(0.0, accumulated_ - step);
+        simulateStep();
+        ++steps;
+    }
+    if (accumulated_ >= step) accumulated_ = 0;  // too far behind: drop the rest
+}
+
+void PhysicsWorld::add(Collider& collider) { impl_->addCollider(collider); }
+void PhysicsWorld::remove(Collider& collider) { impl_->removeCollider(collider); }
+void PhysicsWorld::add(RigidBody& body) { impl_->addBody(body); }
+void PhysicsWorld::remove(RigidBody& body) { impl_->removeBody(body); }
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,12 @@
+#include "engine/render/mesh_data.h"
+
+#include <algorithm>
+
+namespace Kelvane::Engine {
+
+bool MeshData::valid() const {
+    if (indices.size() % 3 != 0) return false;
+    return std::all_of(indices.begin(), indices.end(), [&](std::uint32_t i) { return i < vertices.size(); });
+}
+
+}  // namespace Kelvane::Engine

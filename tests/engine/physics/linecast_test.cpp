@@ -1,0 +1,43 @@
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace Kelvane::Engine::PhysicsTest {
+namespace {
+
+using Linecast = PhysicsFixture;
+
+// A projectile flying at 100 units a second, sixty frames a second, moves
+// 1.67 units a frame: no frame finds it inside a wall 0.05 thick.
+TEST_F(Linecast, BetweenFramesHitsAThinWallThatAStepWouldJumpOver) {
+    BoxCollider& wall = box("Wall", {0, 1, 10.8f}, {4, 4, 0.05f});
+    const float speed = 100, dt = 1.0f / 60;
+    Vec3 position{0, 1, 0};
+    std::optional<RaycastHit> hit;
+    int frame = 0;
+    for (; frame < 20 && !hit; ++frame) {
+        Vec3 previous = position;
+        position += Vec3(0, 0, speed * dt);
+        EXPECT_FALSE(position.z > 10.775f && position.z < 10.825f) << "the frame lands inside the wall";
+        hit = physics.linecast(previous, position);
+    }
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(frame, 7);  // the step from 10.0 to 11.67 crosses the face at 10.775
+    EXPECT_EQ(hit->collider.get(), &wall);
+    expectNear(hit->point, {0, 1, 10.775f});
+    expectNear(hit->normal, {0, 0, -1});
+    EXPECT_NEAR(hit->distance, 10.775f - (position.z - speed * dt), 1e-4f);
+}
+
+TEST_F(Linecast, EndsAtItsEndPoint) {
+    box("Wall", {0, 0, 10}, {4, 4, 0.05f});
+    EXPECT_FALSE(physics.linecast({0, 0, 0}, {0, 0, 9.9f}));
+    EXPECT_TRUE(physics.linecast({0, 0, 0}, {0, 0, 10}));
+    EXPECT_FALSE(physics.linecast({0, 0, 5}, {0, 0, 5}));
+    // Backwards it meets the other face.
+    auto back = physics.linecast({0, 0, 20}, {0, 0, 0});
+    ASSERT_TRUE(back);
+    expectNear(back->normal, {0, 0, 1});
+    EXPECT_NEAR(back->distance, 20 - 10.025f, 1e-4f);
+}
+
+}  // namespace
+}  // namespace Kelvane::Engine::PhysicsTest
