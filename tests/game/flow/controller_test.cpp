@@ -1,0 +1,195 @@
+// The controller's set-up, frame loop, pause and the buttons after the end.
+#include <gtest/gtest.h>
+
+#include "engine/audio/audio_source.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "tests/game/fixture/game_world.h"
+
+namespace Kelvane {
+namespace {
+
+using namespace Engine;
+using Testing::GameWorld;
+
+// A level that stands at its only waypoint: controller, player 1, canvases.
+class ControllerTest : public ::testing::Test {
+protected:
+    explicit ControllerTest(Screen screen = {}) : game(screen) {
+        controller = &game.controller();
+        player = &game.player();
+        controller->playerObject = player;
+        route = game.route({{1, 2, 3}});
+        route[0]->nextWaypoint = {Ref<KLVWaypoint>{}};
+        route[0]->transform().setRotation(Math::fromEuler({0, 40, 0}));
+        controller->currentWaypoint = route[0];
+        gameCanvas = &game.canvas("GameCanvas");
+        pauseCanvas = &game.canvas("PauseCanvas");
+        gameOverCanvas = &game.canvas("GameOverCanvas");
+        victoryCanvas = &game.canvas("VictoryCanvas");
+        controller->gameCanvas = gameCanvas;
+        controller->pauseCanvas = pauseCanvas;
+        controller->gameOverCanvas = gameOverCanvas;
+        controller->victoryCanvas = victoryCanvas;
+    }
+    bool active(const Transform* t) const { return t->gameObject().activeSelf(); }
+
+    GameWorld game;
+    KLVGameController* controller = nullptr;
+    KLVPlayer* player = nullptr;
+    std::vector<KLVWaypoint*> route;
+    Transform* gameCanvas = nullptr;
+    Transform* pauseCanvas = nullptr;
+    Transform* gameOverCanvas = nullptr;
+    Transform* victoryCanvas = nullptr;
+};
+
+TEST_F(ControllerTest, SetUpPreparesTheInterfaceAndPlacesPlayerOneOnTheFirstWaypoint) {
+    Text& score = game.text(*gameCanvas, "TextScore", "-");
+    for (const char* name : {"ButtonReload", "Player2ButtonReload", "HurtEffect", "Player2HurtEffect"})
+        game.uiPath(*gameCanvas, name);
+    GameObject& sound = game.object("Sound");
+    sound.setTag("Sound");
+    auto& source = sound.addComponent<AudioSource>();
+    player->aimPosition.z = 5;
+    game.world().time().setTimeScale(0.25f);
+    game.start();
+    game.step();
+
+    EXPECT_EQ(game.world().time().timeScale(), 1.0f);
+    EXPECT_TRUE(active(gameCanvas));
+    EXPECT_FALSE(active(pauseCanvas));
+    EXPECT_FALSE(active(gameOverCanvas));
+    EXPECT_FALSE(active(victoryCanvas));
+    EXPECT_EQ(player->aimPosition, (Vec3{640, 360, 5}));
+    EXPECT_EQ(player->scoreText, &score);
+    EXPECT_EQ(score.text(), "0");
+    for (const char* name : {"ButtonReload", "Player2ButtonReload", "HurtEffect", "Player2HurtEffect"})
+        EXPECT_FALSE(active(gameCanvas->find(name))) << name;
+    EXPECT_EQ(controller->soundSource, &source);
+    EXPECT_EQ(player->transform().position(), (Vec3{1, 2, 3}));
+    EXPECT_LT(Math::angle(player->transform().rotation(), route[0]->transform().rotation()), 1e-3f);
+    EXPECT_FALSE(controller->isMobile);
+}
+
+TEST_F(ControllerTest, TwoPlayersShareTheScreenAndMultiTouchIsOff) {
+    KLVPlayer& second = game.player("Player2");
+    controller->player2Object = &second;
+    Text& score2 = game.text(*gameCanvas, "TextScorePlayer2", "-");
+    game.start();
+    game.step();
+
+    EXPECT_EQ(player->aimPosition, (Vec3{0.3f * 1280, 360, 0}));
+    EXPECT_EQ(second.aimPosition, (Vec3{0.7f * 1280, 360, 0}));
+    EXPECT_EQ(second.scoreText, &score2);
+    EXPECT_EQ(score2.text(), "0");
+    EXPECT_FALSE(game.input().multiTouchEnabled());
+}
+
+TEST_F(ControllerTest, PausingTwiceReturnsTheTimeScaleToOneAndHidesTheMenu) {
+    controller->startDelay = 0;
+    game.start();
+    game.step();
+
+    game.tap("Cancel");
+    EXPECT_TRUE(controller->isPaused);
+    EXPECT_EQ(game.world().time().timeScale(), 0.0f);
+    EXPECT_TRUE(active(pauseCanvas));
+
+    game.tap("Cancel");
+    EXPECT_FALSE(controller->isPaused);
+    EXPECT_EQ(game.world().time().timeScale(), 1.0f);
+    EXPECT_FALSE(active(pauseCanvas));
+}
+
+TEST_F(ControllerTest, TheStartDelayHoldsBackInputForItsSecondsOfScaledTime) {
+    game.start();  // default delay of one second
+    game.step();
+    game.tap("Cancel");
+    game.stepSeconds(0.5);
+    game.tap("Cancel");
+    EXPECT_FALSE(controller->isPaused);
+
+    game.stepSeconds(0.5);
+    game.tap("Cancel");
+    EXPECT_TRUE(controller->isPaused);
+}
+
+TEST_F(ControllerTest, WithoutAStartDelayInputIsReadFromTheFirstFrame) {
+    controller->startDelay = 0;
+    game.start();
+    game.tap("Cancel");
+    EXPECT_TRUE(controller->isPaused);
+}
+
+TEST_F(ControllerTest, AfterTheEndConfirmRestartsAndPauseLeadsToTheMainMenu) {
+    controller->startDelay = 0;
+    controller->mainMenuLevelName = "Menu";
+    game.world().setActiveSceneName("Level1");
+    game.start();
+    game.step();
+    controller->isGameOver = true;
+
+    game.tap("Submit");
+    game.tap("Cancel");
+    EXPECT_EQ(game.requestedScenes(), (std::vector<std::string>{"Level1", "Menu"}));
+    EXPECT_FALSE(controller->isPaused) << "after the end the pause button no longer pauses";
+    EXPECT_EQ(game.world().time().timeScale(), 1.0f);
+}
+
+TEST_F(ControllerTest, FreeLookHoldsTheViewOnTheWaypointWhenNotLookingAtEnemies) {
+    route[0]->lookAtEnemies = false;
+    controller->startDelay = 0;
+    game.start();
+    game.step();
+    player->transform().setRotation(Math::fromEuler({0, -70, 0}));
+    game.step();
+    EXPECT_LT(Math::angle(player->transform().rotation(), route[0]->transform().rotation()), 0.01f);
+}
+
+TEST_F(ControllerTest, LookingAtEnemiesWithoutEnemiesNeitherTurnsNorAllowsFreeLook) {
+    controller->startDelay = 0;  // lookAtEnemies is set by default
+    game.start();
+    game.step();
+    const Quat turned = Math::fromEuler({0, -70, 0});
+    player->transform().setRotation(turned);
+    game.step(30);
+    EXPECT_LT(Math::angle(player->transform().rotation(), turned), 1e-3f);
+}
+
+class PhoneControllerTest : public ControllerTest {
+protected:
+    PhoneControllerTest() : ControllerTest(Screen{1280, 720, true}) {}
+};
+
+TEST_F(PhoneControllerTest, OnAPhoneTheCrosshairImagesAreSwitchedOff) {
+    KLVPlayer& second = game.player("Player2");
+    controller->player2Object = &second;
+    Image* images[2];
+    KLVPlayer* players[2] = {player, &second};
+    for (int i = 0; i < 2; ++i) {
+        Transform& crosshair = game.uiPath(*gameCanvas, "Crosshair" + std::to_string(i));
+        images[i] = &crosshair.gameObject().addComponent<Image>();
+        players[i]->crosshair = crosshair.gameObject().getComponent<RectTransform>();
+    }
+    game.start();
+    game.step();
+    EXPECT_TRUE(controller->isMobile);
+    EXPECT_FALSE(images[0]->enabled());
+    EXPECT_FALSE(images[1]->enabled());
+}
+
+TEST_F(ControllerTest, MissingRouteAndCanvasesAreSkipped) {
+    controller->currentWaypoint.reset();
+    controller->gameCanvas.reset();
+    controller->pauseCanvas.reset();
+    controller->startDelay = 0;
+    game.start();
+    game.step(5);
+    game.tap("Cancel");
+    EXPECT_TRUE(controller->isPaused);
+    EXPECT_EQ(player->transform().position(), (Vec3{0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace Kelvane
