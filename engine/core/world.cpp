@@ -144,13 +144,16 @@ GameObject& copyTree(World& w, const GameObject& src, Transform* parent, CopyMap
     o.transform().setLocalRotation(src.transform().localRotation());
     o.transform().setLocalScale(src.transform().localScale());
     for (auto& c : src.components()) {
-        std::unique_ptr<Component> copy = c->cloneComponent();
-        if (!copy || typeid(*copy) != typeid(*c)) {
+        const Component& original = *c;
+        std::unique_ptr<Component> copy = original.cloneComponent();
+        // A class without its own KLV_COMPONENT clones as its base class.
+        const Component* made = copy.get();
+        if (!made || typeid(*made) != typeid(original)) {
             w.log().error("a component of \"" + src.path() + "\" cannot be cloned whole: its class (" +
-                          typeid(*c).name() + ") does not declare KLV_COMPONENT");
+                          typeid(original).name() + ") does not declare KLV_COMPONENT");
             if (!copy) continue;
         }
-        map.components[c.get()] = &o.attach(std::move(copy));
+        map.components[&original] = &o.attach(std::move(copy));
     }
     map.objects[&src] = &o;
     for (Transform* child : src.transform().children()) copyTree(w, child->gameObject(), &o.transform(), map);

@@ -167,5 +167,20 @@ TEST_F(Clone, ClonesMadeInsideHooksOfTheOriginalWork) {
     EXPECT_EQ(spawners, 2);
 }
 
+// Forgot KLV_COMPONENT: it would clone as a plain Linked.
+class Unmarked : public Linked {
+public:
+    int extra = 1;
+};
+
+TEST_F(Clone, ClassWithoutItsOwnDeclarationIsReportedWhenCloned) {
+    GameObject& t = world.createDetached("Odd");
+    t.attach(std::make_unique<Unmarked>());
+    world.instantiate(t);
+    EXPECT_EQ(errors(), 1u);
+    EXPECT_TRUE(world.log().contains("\"Odd\""));
+    EXPECT_TRUE(world.log().contains("KLV_COMPONENT"));
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::Testing
