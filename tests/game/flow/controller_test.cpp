@@ -4,6 +4,8 @@
 #include "engine/audio/audio_source.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "game/targets/enemy.h"
+#include "game/targets/pickup.h"
 #include "tests/game/fixture/game_world.h"
 
 namespace Kelvane {
@@ -155,6 +157,35 @@ TEST_F(ControllerTest, LookingAtEnemiesWithoutEnemiesNeitherTurnsNorAllowsFreeLo
     player->transform().setRotation(turned);
     game.step(30);
     EXPECT_LT(Math::angle(player->transform().rotation(), turned), 1e-3f);
+}
+
+TEST_F(ControllerTest, StandingAtAWaveTheViewTurnsTowardTheMeanOfItsEnemiesAndPickups) {
+    controller->startDelay = 0;
+    KLVEnemy& enemy = game.object("Enemy").addComponent<KLVEnemy>();
+    enemy.transform().setPosition({1 + 20, 2, 3});
+    KLVPickup& pickup = game.object("Pickup").addComponent<KLVPickup>();
+    pickup.transform().setPosition({1 + 20, 2, 3 + 20});
+    route[0]->enemies = {{&enemy, 0}};
+    route[0]->pickups = {&pickup};
+    Transform& head = game.object("Head", &player->transform()).transform();
+    player->playerHead = &head;
+    game.start();
+
+    game.stepSeconds(3);
+    const Vec3 towardMean = glm::normalize(Vec3{20, 0, 10});
+    EXPECT_GT(glm::dot(head.forward(), towardMean), 0.999f);
+    EXPECT_LT(Math::angle(player->transform().rotation(), route[0]->transform().rotation()), 1e-3f)
+        << "the head turns, not the player";
+}
+
+TEST_F(ControllerTest, EditingTheControllerPlacesThePlayersOnTheCurrentWaypoint) {
+    KLVPlayer& second = game.player("Player2");
+    controller->player2Object = &second;
+    game.start();
+    second.transform().setPosition({9, 9, 9});
+    game.world().notifySettingChanged();
+    EXPECT_EQ(second.transform().position(), (Vec3{1, 2, 3}));
+    EXPECT_LT(Math::angle(second.transform().rotation(), route[0]->transform().rotation()), 1e-3f);
 }
 
 class PhoneControllerTest : public ControllerTest {

@@ -1,6 +1,7 @@
 // The route: reaching waypoints, the movement between them, branch arrows.
 #include <gtest/gtest.h>
 
+#include "engine/render/camera.h"
 #include "game/flow/waypoint_arrow.h"
 #include "game/targets/pickup.h"
 #include "tests/game/fixture/game_world.h"
@@ -305,12 +306,15 @@ TEST_F(RouteTest, AWaveWaypointHoldsTheRouteAndNeverOffersArrows) {
 
 class BranchTest : public RouteTest {
 protected:
-    void buildBranch(bool withArrow) {
+    void buildBranch(bool withArrow, bool lookAtCamera = false) {
         build({{0, 0, 0}, {10, 0, 0}, {0, 0, 10}, {-10, 0, -10}});
         for (KLVWaypoint* w : waypoints) w->lookAtWaypoint = true;
         waypoints[0]->nextWaypoint = {waypoints[1], waypoints[2], waypoints[3]};
         for (int i = 1; i <= 3; ++i) waypoints[static_cast<std::size_t>(i)]->nextWaypoint = {Ref<KLVWaypoint>{}};
-        if (withArrow) controller->waypointArrow = &game.prefab("Arrow").addComponent<KLVWaypointArrow>();
+        if (withArrow) {
+            controller->waypointArrow = &game.prefab("Arrow").addComponent<KLVWaypointArrow>();
+            controller->waypointArrow->lookAtCamera = lookAtCamera;
+        }
         game.start();
         game.step(2);  // set-up, then the arrows' own
     }
@@ -354,6 +358,17 @@ TEST_F(BranchTest, TwoArrowsChosenInOneFrameStartOnlyTheFirstChoice) {
     offered[0]->Pickup();
     EXPECT_EQ(controller->runningRoutines(kMoveToWaypoint), 1);
     ASSERT_TRUE(game.stepUntil([&] { return reached(3); }, 600));
+}
+
+TEST_F(BranchTest, ArrowsThatLookAtTheCameraTurnToTheMainCamera) {
+    GameObject& eye = game.object("Eye");
+    eye.setTag("MainCamera");
+    eye.addComponent<Camera>();
+    eye.transform().setPosition({0, 5, -5});
+    buildBranch(true, true);
+    game.step();
+    for (KLVWaypointArrow* arrow : arrows())
+        EXPECT_GT(glm::dot(arrow->transform().forward(), glm::normalize(Vec3{0, 5, -5})), 0.9999f);
 }
 
 TEST_F(BranchTest, WithoutAnArrowTemplateTheFirstBranchIsTaken) {
