@@ -44,7 +44,8 @@ unsigned long long RoutineScheduler::frame() const { return world_.time().frameC
 
 template <class F>
 void RoutineScheduler::forEach(F&& f) {
-    for (Routine::Handle h : active_) f(h.promise());
+    for (Routine::Handle h : active_)
+        if (h) f(h.promise());
     for (Routine::Handle h : pending_) f(h.promise());
 }
 
@@ -107,7 +108,7 @@ int RoutineScheduler::count(const Component& owner, Name name) const {
     if (owner.liveRoutines_ == 0) return 0;
     int n = 0;
     for (const auto* list : {&active_, &pending_})
-        for (Routine::Handle h : *list) n += h.promise().owner == &owner && h.promise().name == name;
+        for (Routine::Handle h : *list) n += h && h.promise().owner == &owner && h.promise().name == name;
     return n;
 }
 
@@ -118,18 +119,18 @@ bool RoutineScheduler::ready(const Routine::promise_type& p) const {
 
 void RoutineScheduler::resumeReady() {
     resuming_ = true;
-    std::size_t keep = 0;
+    // A finished routine leaves an empty slot until the loop is over, so that
+    // a routine that counts or stops routines while it runs sees only live ones.
     for (std::size_t i = 0; i < active_.size(); ++i) {
         Routine::Handle h = active_[i];
         auto& p = h.promise();
         if (!p.cancelled && ready(p)) h.resume();
         if (p.cancelled || h.done()) {
+            active_[i] = {};
             finish(h);
-            continue;
         }
-        active_[keep++] = h;
     }
-    active_.resize(keep);
+    active_.erase(std::remove(active_.begin(), active_.end(), Routine::Handle{}), active_.end());
     active_.insert(active_.end(), pending_.begin(), pending_.end());
     pending_.clear();
     resuming_ = false;
