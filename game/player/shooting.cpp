@@ -192,14 +192,15 @@ void KLVGameController::serveTriggers() {
     if (!input || !first || playerOneHiding()) return;
 
     auto triggerTest = [&](KLVPlayer& player, const std::string& shootButton, const std::string& reloadButton) {
-        KLVWeapon* weapon = player.currentWeapon();
-        if (!weapon) return;
-        const bool pulled = weapon->autoFire ? input->buttonHeld(shootButton) : input->buttonPressed(shootButton);
-        if (pulled) {
-            Shoot(&player);
-        } else if (weapon->ammoCount < 1 && input->buttonPressed(reloadButton)) {
-            player.Reload(true);
+        if (KLVWeapon* weapon = player.currentWeapon()) {
+            const bool pulled = weapon->autoFire ? input->buttonHeld(shootButton) : input->buttonPressed(shootButton);
+            if (pulled) {
+                Shoot(&player);
+            } else if (weapon->ammoCount < 1 && input->buttonPressed(reloadButton)) {
+                player.Reload(true);
+            }
         }
+        // Holding the shoot button to pick up joins here with the item inventory.
     };
 
     KLVPlayer* second = player2Object.get();

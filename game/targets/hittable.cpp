@@ -33,18 +33,22 @@ void KLVHittable::placeHitEffect(Vec3 position, Quat rotation) {
     if (attachHitEffect) effect.transform().setParent(&transform(), true);
 }
 
-// Flashes that overlap (the pellets of one shot, say) share one saved colour:
-// only a flash that starts while none runs saves it, and only the last one to
-// end puts it back, so the flash colour is never taken for the default.
+// Flashes that overlap (the pellets of one shot, a weapon firing every frame)
+// share one saved colour: only a flash that starts while no other runs saves
+// it, and only the last one to end puts it back, so the flash colour is never
+// taken for the default. A routine counts among the running ones from its
+// first step on.
 Routine KLVHittable::FlashObject() {
     if (Renderer* renderer = flashObject.get()) {
-        if (runningRoutines(kFlashObject) == 0) defaultColor = renderer->material().getColor(kEmissionColor);
+        if (otherFlashesRunning() == 0) defaultColor = renderer->material().getColor(kEmissionColor);
         renderer->material().setColor(kEmissionColor, hitFlashColor);
     }
     co_await WaitSeconds{world().time().deltaTime()};
-    if (runningRoutines(kFlashObject) > 1) co_return;  // a later flash still shows
+    if (otherFlashesRunning() > 0) co_return;
     if (Renderer* renderer = flashObject.get()) renderer->material().setColor(kEmissionColor, defaultColor);
 }
+
+int KLVHittable::otherFlashesRunning() const { return runningRoutines(kFlashObject) - 1; }
 
 void KLVHittable::SetHitter(KLVPlayer* player) { hitByPlayer.reset(player); }
 

@@ -42,6 +42,7 @@ public:
 
 private:
     void placeHitEffect(Engine::Vec3 position, Engine::Quat rotation);
+    int otherFlashesRunning() const;
 };
 
 }  // namespace Kelvane
