@@ -44,30 +44,30 @@ std::string FieldPath::str() const {
     return head.empty() ? std::string(name) : head + "." + std::string(name);
 }
 
-void FieldReader::report(const Json& at, const FieldPath& path, std::string message) {
+void FieldReader::report(const JsonValue& at, const FieldPath& path, std::string message) {
     errors_.push_back(doc_.errorAt(&at, object_ ? object_->path() : std::string(), path.str(), std::move(message)));
 }
 
-void FieldReader::readComponent(Component& component, const Json& fields) {
+void FieldReader::readComponent(Component& component, const JsonValue& fields) {
     object_ = &component.gameObject();
     const ClassInfo& cls = component.classInfo();
     FieldPath top{nullptr, cls.name};
-    if (!fields.is_object()) {
+    if (!fields.isObject()) {
         report(fields, top, "expected an object of field values, got " + preview(fields));
         return;
     }
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
+    for (const JsonMember& it : fields.members()) {
         FieldPath path{&top, it.key()};
         const FieldInfo* field = cls.field(it.key());
         if (!field) {
-            report(it.value(), path, "unknown field \"" + it.key() + "\" of " + cls.name);
+            report(it.value(), path, "unknown field \"" + std::string(it.key()) + "\" of " + cls.name);
             continue;
         }
         read(field->address(&component), *field->type, it.value(), path);
     }
 }
 
-void FieldReader::read(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
+void FieldReader::read(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path) {
     std::string error;
     bool ok = true;
     switch (type.kind) {
@@ -90,8 +90,8 @@ void FieldReader::read(void* address, const FieldType& type, const Json& value, 
     if (!ok) report(value, path, error);
 }
 
-void FieldReader::readRecord(void* address, const RecordInfo& record, const Json& value, const FieldPath& path) {
-    if (!value.is_object()) {
+void FieldReader::readRecord(void* address, const RecordInfo& record, const JsonValue& value, const FieldPath& path) {
+    if (!value.isObject()) {
         report(value, path, "expected a record (an object of field values), got " + preview(value));
         return;
     }
@@ -100,12 +100,12 @@ void FieldReader::readRecord(void* address, const RecordInfo& record, const Json
         return;
     }
     ++depth_;
-    for (auto it = value.begin(); it != value.end(); ++it) {
+    for (const JsonMember& it : value.members()) {
         FieldPath member{&path, it.key()};
         const FieldInfo* field = record.field(it.key());
         if (!field) {
             std::string what = record.name.empty() ? std::string("the record") : record.name;
-            report(it.value(), member, "unknown field \"" + it.key() + "\" of " + what);
+            report(it.value(), member, "unknown field \"" + std::string(it.key()) + "\" of " + what);
             continue;
         }
         read(field->address(address), *field->type, it.value(), member);
@@ -113,8 +113,8 @@ void FieldReader::readRecord(void* address, const RecordInfo& record, const Json
     --depth_;
 }
 
-void FieldReader::readArray(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
-    if (!value.is_array()) {
+void FieldReader::readArray(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path) {
+    if (!value.isArray()) {
         report(value, path, std::string("expected an array of ") + toString(type.element->kind) + " values, got " +
                                 preview(value));
         return;
@@ -125,15 +125,17 @@ void FieldReader::readArray(void* address, const FieldType& type, const Json& va
     }
     ++depth_;
     type.arrayResize(address, value.size());
-    for (std::size_t i = 0; i < value.size(); ++i) {
+    std::size_t i = 0;
+    for (const JsonValue& item : value) {
         FieldPath element{&path, {}, i};
-        read(type.arrayAt(address, i), *type.element, value[i], element);
+        read(type.arrayAt(address, i), *type.element, item, element);
+        ++i;
     }
     --depth_;
 }
 
-void FieldReader::readReference(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
-    if (value.is_null()) {
+void FieldReader::readReference(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path) {
+    if (value.isNull()) {
         type.refSet(address, nullptr);
         return;
     }
@@ -148,18 +150,18 @@ void FieldReader::readReference(void* address, const FieldType& type, const Json
     }
 }
 
-void FieldReader::readAsset(void* address, const FieldType& type, const Json& value, const FieldPath& path) {
-    if (value.is_null()) {
+void FieldReader::readAsset(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path) {
+    if (value.isNull()) {
         type.assetSet(address, nullptr);
         return;
     }
-    if (!value.is_string()) {
+    if (!value.isString()) {
         report(value, path, std::string("expected the path of a ") + type.assetType + " asset under the content folder, got " +
                                 preview(value));
         return;
     }
     std::string error;
-    std::shared_ptr<Asset> asset = assets_.load(type.assetType, value.get_ref<const std::string&>(), error);
+    std::shared_ptr<Asset> asset = assets_.load(type.assetType, value.asString(), error);
     if (!asset) {
         report(value, path, error);
         return;
@@ -168,33 +170,33 @@ void FieldReader::readAsset(void* address, const FieldType& type, const Json& va
         report(value, path, "asset \"" + asset->path + "\" is not a " + type.assetType + " asset");
 }
 
-void FieldReader::readEvents(void* address, const Json& value, const FieldPath& path) {
+void FieldReader::readEvents(void* address, const JsonValue& value, const FieldPath& path) {
     auto& list = *static_cast<EventList*>(address);
-    if (!value.is_array()) {
+    if (!value.isArray()) {
         report(value, path, "expected an array of calls {\"target\", \"operation\", \"argument\"}, got " + preview(value));
         return;
     }
     list.calls.clear();
-    for (std::size_t i = 0; i < value.size(); ++i) {
-        const Json& entry = value[i];
-        FieldPath at{&path, {}, i};
-        if (!entry.is_object()) {
+    std::size_t index = 0;
+    for (const JsonValue& entry : value) {
+        FieldPath at{&path, {}, index++};
+        if (!entry.isObject()) {
             report(entry, at, "expected a call {\"target\", \"operation\", \"argument\"}, got " + preview(entry));
             continue;
         }
         EventCall call;
         bool ok = true;
-        for (auto it = entry.begin(); it != entry.end(); ++it)
+        for (const JsonMember& it : entry.members())
             if (it.key() != "target" && it.key() != "operation" && it.key() != "argument") {
-                report(it.value(), at, "unknown key \"" + it.key() + "\" in a call (target, operation, argument)");
+                report(it.value(), at, "unknown key \"" + std::string(it.key()) + "\" in a call (target, operation, argument)");
                 ok = false;
             }
 
-        auto target = entry.find("target");
-        if (target == entry.end()) {
+        const JsonValue* target = entry.find("target");
+        if (!target) {
             report(entry, at, "a call needs a \"target\" (" + std::string(kReferenceForms) + ")");
             ok = false;
-        } else if (!target->is_null()) {
+        } else if (!target->isNull()) {
             std::string error;
             GameObject* o = references_.resolve(*target, error);
             if (!o) {
@@ -204,36 +206,36 @@ void FieldReader::readEvents(void* address, const Json& value, const FieldPath& 
             call.target.reset(o);
         }
 
-        auto operation = entry.find("operation");
-        if (operation == entry.end() || !operation->is_string() || operation->get_ref<const std::string&>().empty()) {
-            report(operation == entry.end() ? entry : *operation, at,
+        const JsonValue* operation = entry.find("operation");
+        if (!operation || !operation->isString() || operation->asString().empty()) {
+            report(!operation ? entry : *operation, at,
                    "a call needs an \"operation\": the name of an operation of the target");
             ok = false;
         } else {
-            call.operation = operation->get<std::string>();
+            call.operation = operation->asString();
         }
 
         EventArgument& arg = call.argument;
-        auto argument = entry.find("argument");
-        if (argument != entry.end() && !argument->is_null()) {
+        const JsonValue* argument = entry.find("argument");
+        if (argument && !argument->isNull()) {
             std::string error;
-            const Json& a = *argument;
-            if (a.is_boolean()) {
+            const JsonValue& a = *argument;
+            if (a.isBool()) {
                 arg.kind = EventArgument::Kind::Bool;
-                arg.b = a.get<bool>();
-            } else if (a.is_number_integer()) {
+                arg.b = a.asBool();
+            } else if (a.isInteger()) {
                 arg.kind = EventArgument::Kind::Int;
                 ok = SceneJson::readInt(a, arg.i, error) && ok;
-            } else if (a.is_number_float()) {
+            } else if (a.isFloat()) {
                 arg.kind = EventArgument::Kind::Float;
                 ok = SceneJson::readFloat(a, arg.f, error) && ok;
-            } else if (a.is_string()) {
+            } else if (a.isString()) {
                 arg.kind = EventArgument::Kind::String;
-                arg.s = a.get<std::string>();
-            } else if (a.is_object() && a.size() == 1 && a.contains("object")) {
+                arg.s = a.asString();
+            } else if (a.isObject() && a.size() == 1 && a.find("object")) {
                 arg.kind = EventArgument::Kind::Object;
-                const Json& ref = a["object"];
-                if (!ref.is_null()) {
+                const JsonValue& ref = *a.find("object");
+                if (!ref.isNull()) {
                     GameObject* o = references_.resolve(ref, error);
                     if (!o) ok = false;
                     arg.object.reset(o);
@@ -253,7 +255,7 @@ void FieldReader::readEvents(void* address, const Json& value, const FieldPath& 
 }
 
 void FieldReader::checkCall(GameObject& target, const std::string& operation, EventArgument::Kind argument,
-                            const Json& at, const FieldPath& path) {
+                            const JsonValue& at, const FieldPath& path) {
     Name op(operation);
     const HandlerInfo* refused = nullptr;
     const Component* refusing = nullptr;

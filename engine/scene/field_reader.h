@@ -21,7 +21,7 @@ class GameObject;
 class ReferenceResolver {
 public:
     virtual ~ReferenceResolver() = default;
-    virtual GameObject* resolve(const Json& reference, std::string& error) = 0;
+    virtual GameObject* resolve(const JsonValue& reference, std::string& error) = 0;
 };
 
 // The field being read, as a chain on the stack: "KLVWeapon.areas[2].bonus".
@@ -38,20 +38,20 @@ public:
         : doc_(doc), errors_(errors), references_(references), assets_(assets) {}
 
     // Sets the component's fields from a JSON object of field name → value.
-    void readComponent(Component& component, const Json& fields);
+    void readComponent(Component& component, const JsonValue& fields);
 
     // One value into the field at `address`.
-    void read(void* address, const FieldType& type, const Json& value, const FieldPath& path);
+    void read(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);
 
 private:
-    void readRecord(void* address, const RecordInfo& record, const Json& value, const FieldPath& path);
-    void readArray(void* address, const FieldType& type, const Json& value, const FieldPath& path);
-    void readReference(void* address, const FieldType& type, const Json& value, const FieldPath& path);
-    void readAsset(void* address, const FieldType& type, const Json& value, const FieldPath& path);
-    void readEvents(void* address, const Json& value, const FieldPath& path);
-    void checkCall(GameObject& target, const std::string& operation, EventArgument::Kind argument, const Json& at,
+    void readRecord(void* address, const RecordInfo& record, const JsonValue& value, const FieldPath& path);
+    void readArray(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);
+    void readReference(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);
+    void readAsset(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);
+    void readEvents(void* address, const JsonValue& value, const FieldPath& path);
+    void checkCall(GameObject& target, const std::string& operation, EventArgument::Kind argument, const JsonValue& at,
                    const FieldPath& path);
-    void report(const Json& at, const FieldPath& path, std::string message);
+    void report(const JsonValue& at, const FieldPath& path, std::string message);
 
     const JsonDocument& doc_;
     SceneErrors& errors_;

@@ -1,38 +1,45 @@
 #pragma once
-// A JSON text (comments allowed) kept together with its text, so an error
-// found while reading a value can name the line that value is on.
+// A JSON text file (comments allowed) read into a JsonTree, with the file
+// name and the line table, so an error about any value can name its line.
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/json_value.h"
 #include "engine/scene/scene_error.h"
 
 namespace Kelvane::Engine {
 
-using Json = nlohmann::json;
 // What the writers produce: keys in the order written (name first, fields in
-// declaration order), which reads better than sorted keys.
+// declaration order).
 using OrderedJson = nlohmann::ordered_json;
 
-struct JsonDocument {
-    std::string file;  // the name errors show
-    std::string text;
-    Json root;
+class JsonDocument {
+public:
+    JsonDocument() = default;
+    explicit JsonDocument(std::string fileName) : file(std::move(fileName)) {}
 
-    // Parses `text` into `root`; on malformed text, false with the error
-    // (file, line, what is wrong) in `error`.
-    bool parse(SceneError& error);
-    // Line (1-based) of a value that lives inside `root`; 0 when unknown.
-    int lineOf(const Json& node) const;
-    // An error about `node` (null: about the file) of this document.
-    SceneError errorAt(const Json* node, std::string object, std::string field, std::string message) const;
+    std::string file;  // the name errors show
+
+    // On malformed text: false, with the error (file, line, what is wrong).
+    bool parse(std::string text, SceneError& error);
+    const JsonValue& root() const { return tree_.root(); }
+    const std::string& text() const { return tree_.text(); }
+
+    // Line (1-based) of a value of this document; 0 for any other value.
+    int lineOf(const JsonValue& value) const;
+    int lineAt(std::size_t offset) const;
+    // An error about `value` (null: about the file) of this document.
+    SceneError errorAt(const JsonValue* value, std::string object, std::string field, std::string message) const;
+
+private:
+    JsonTree tree_;
+    mutable std::vector<std::size_t> lineStarts_;  // filled on the first error
 };
 
-// Reads and parses a file; `doc.file` becomes the path as given.
+// Reads and parses a file; the document's name becomes the path as given.
 bool readJsonDocument(const std::filesystem::path& path, JsonDocument& doc, SceneError& error);
-
-// A short form of a value for messages: strings quoted, long values cut.
-std::string preview(const Json& value);
 
 }  // namespace Kelvane::Engine

@@ -12,111 +12,96 @@
 namespace Kelvane::Engine::SceneJson {
 
 namespace {
-bool fail(std::string& error, const char* expected, const Json& got) {
+bool fail(std::string& error, const char* expected, const JsonValue& got) {
     error = std::string("expected ") + expected + ", got " + preview(got);
     return false;
 }
 
-bool readFloats(const Json& v, float* out, std::size_t minCount, std::size_t maxCount, const char* expected,
+bool readFloats(const JsonValue& v, float* out, std::size_t minCount, std::size_t maxCount, const char* expected,
                 std::string& error) {
-    if (!v.is_array() || v.size() < minCount || v.size() > maxCount) return fail(error, expected, v);
+    if (!v.isArray() || v.size() < minCount || v.size() > maxCount) return fail(error, expected, v);
     float values[4];
-    for (std::size_t i = 0; i < v.size(); ++i) {
+    std::size_t i = 0;
+    for (const JsonValue& element : v) {
         std::string reason;
-        if (!readFloat(v[i], values[i], reason)) {
+        if (!readFloat(element, values[i], reason)) {
             error = "element " + std::to_string(i) + ": " + reason;
             return false;
         }
+        ++i;
     }
     std::copy(values, values + v.size(), out);
     return true;
 }
 }  // namespace
 
-bool readBool(const Json& v, bool& out, std::string& error) {
-    if (!v.is_boolean()) return fail(error, "true or false", v);
-    out = v.get<bool>();
+bool readBool(const JsonValue& v, bool& out, std::string& error) {
+    if (!v.isBool()) return fail(error, "true or false", v);
+    out = v.asBool();
     return true;
 }
 
-bool readInt(const Json& v, int& out, std::string& error) {
-    constexpr auto lo = std::numeric_limits<std::int32_t>::min();
-    constexpr auto hi = std::numeric_limits<std::int32_t>::max();
-    if (v.is_number_unsigned()) {
-        auto u = v.get<std::uint64_t>();
-        if (u > static_cast<std::uint64_t>(hi)) {
-            error = "integer " + v.dump() + " is out of the 32-bit range";
-            return false;
-        }
-        out = static_cast<int>(u);
-        return true;
+bool readInt(const JsonValue& v, int& out, std::string& error) {
+    constexpr double lo = std::numeric_limits<std::int32_t>::min();
+    constexpr double hi = std::numeric_limits<std::int32_t>::max();
+    if (!v.isNumber()) return fail(error, "an integer", v);
+    // A whole number may also be written with a fraction part or an exponent (3.0, 1e3).
+    double d = v.asDouble();
+    if (v.isFloat() && std::isfinite(d) && d != std::trunc(d)) return fail(error, "a whole number", v);
+    bool inRange = v.isInteger() ? v.asInteger() >= std::numeric_limits<std::int32_t>::min() &&
+                                       v.asInteger() <= std::numeric_limits<std::int32_t>::max()
+                                 : d >= lo && d <= hi;
+    if (!inRange) {
+        error = "integer " + preview(v) + " is out of the 32-bit range";
+        return false;
     }
-    if (v.is_number_integer()) {
-        auto i = v.get<std::int64_t>();
-        if (i < lo || i > hi) {
-            error = "integer " + v.dump() + " is out of the 32-bit range";
-            return false;
-        }
-        out = static_cast<int>(i);
-        return true;
-    }
-    if (v.is_number_float()) {
-        // A whole number written with a fraction part or an exponent (3.0, 1e3).
-        double d = v.get<double>();
-        if (!std::isfinite(d) || d != std::trunc(d)) return fail(error, "a whole number", v);
-        if (d < lo || d > hi) {
-            error = "integer " + v.dump() + " is out of the 32-bit range";
-            return false;
-        }
-        out = static_cast<int>(d);
-        return true;
-    }
-    return fail(error, "an integer", v);
+    out = v.isInteger() ? static_cast<int>(v.asInteger()) : static_cast<int>(d);
+    return true;
 }
 
-bool readFloat(const Json& v, float& out, std::string& error) {
-    if (!v.is_number()) return fail(error, "a number", v);
-    double d = v.get<double>();
+bool readFloat(const JsonValue& v, float& out, std::string& error) {
+    if (!v.isNumber()) return fail(error, "a number", v);
+    double d = v.asDouble();
     if (!std::isfinite(d)) {
-        error = "number " + v.dump() + " is not finite";
+        error = "the number is not finite (" + preview(v) + ")";
         return false;
     }
     if (std::abs(d) > std::numeric_limits<float>::max()) {
-        error = "number " + v.dump() + " is out of the 32-bit float range";
+        error = "number " + preview(v) + " is out of the 32-bit float range";
         return false;
     }
     out = static_cast<float>(d);
     return true;
 }
 
-bool readString(const Json& v, std::string& out, std::string& error) {
-    if (!v.is_string()) return fail(error, "a string", v);
-    out = v.get_ref<const std::string&>();
+bool readString(const JsonValue& v, std::string& out, std::string& error) {
+    if (!v.isString()) return fail(error, "a string", v);
+    out = v.asString();
     return true;
 }
 
-bool readVec2(const Json& v, Vec2& out, std::string& error) {
+bool readVec2(const JsonValue& v, Vec2& out, std::string& error) {
     float f[2];
     if (!readFloats(v, f, 2, 2, "[x, y]", error)) return false;
     out = {f[0], f[1]};
     return true;
 }
 
-bool readVec3(const Json& v, Vec3& out, std::string& error) {
+bool readVec3(const JsonValue& v, Vec3& out, std::string& error) {
     float f[3];
     if (!readFloats(v, f, 3, 3, "[x, y, z]", error)) return false;
     out = {f[0], f[1], f[2]};
     return true;
 }
 
-bool readColor(const Json& v, Color& out, std::string& error) {
+bool readColor(const JsonValue& v, Color& out, std::string& error) {
     float f[4] = {1, 1, 1, 1};
     if (!readFloats(v, f, 3, 4, "[r, g, b] or [r, g, b, a]", error)) return false;
     out = {f[0], f[1], f[2], f[3]};
     return true;
 }
 
-bool readEuler(const Json& v, Quat& out, std::string& error) {
+bool readEuler(const JsonValue& v, Quat& out, std::string& error) {
     float f[3];
     if (!readFloats(v, f, 3, 3, "euler angles [x, y, z] in degrees", error)) return false;
     out = Math::fromEuler({f[0], f[1], f[2]});

@@ -9,14 +9,14 @@
 
 namespace Kelvane::Engine::SceneJson {
 
-bool readBool(const Json& v, bool& out, std::string& error);
-bool readInt(const Json& v, int& out, std::string& error);      // 32-bit signed range
-bool readFloat(const Json& v, float& out, std::string& error);  // finite, 32-bit float range
-bool readString(const Json& v, std::string& out, std::string& error);
-bool readVec2(const Json& v, Vec2& out, std::string& error);    // [x, y]
-bool readVec3(const Json& v, Vec3& out, std::string& error);    // [x, y, z]
-bool readColor(const Json& v, Color& out, std::string& error);  // [r, g, b] or [r, g, b, a]
-bool readEuler(const Json& v, Quat& out, std::string& error);   // [x, y, z] degrees
+bool readBool(const JsonValue& v, bool& out, std::string& error);
+bool readInt(const JsonValue& v, int& out, std::string& error);      // 32-bit signed range
+bool readFloat(const JsonValue& v, float& out, std::string& error);  // finite, 32-bit float range
+bool readString(const JsonValue& v, std::string& out, std::string& error);
+bool readVec2(const JsonValue& v, Vec2& out, std::string& error);    // [x, y]
+bool readVec3(const JsonValue& v, Vec3& out, std::string& error);    // [x, y, z]
+bool readColor(const JsonValue& v, Color& out, std::string& error);  // [r, g, b] or [r, g, b, a]
+bool readEuler(const JsonValue& v, Quat& out, std::string& error);   // [x, y, z] degrees
 
 // Floats are written in their shortest form that reads back as the same
 // float ("0.1", not "0.10000000149011612").

@@ -1,5 +1,7 @@
 #include "engine/scene/scene_builder.h"
 
+#include <tuple>
+
 #include "engine/core/class_info.h"
 #include "engine/core/world.h"
 #include "engine/scene/json_values.h"
@@ -19,38 +21,38 @@ SceneBuilder::SceneBuilder(World& world, const JsonDocument& doc, SceneErrors& e
                            AssetRegistry& assets)
     : world_(world), doc_(doc), errors_(errors), templates_(templates), assets_(assets) {}
 
-void SceneBuilder::report(const Json* at, const GameObject* object, std::string message) {
+void SceneBuilder::report(const JsonValue* at, const GameObject* object, std::string message) {
     errors_.push_back(doc_.errorAt(at, object ? object->path() : std::string(), "", std::move(message)));
 }
 
 std::vector<GameObject*> SceneBuilder::build() {
-    const Json& root = doc_.root;
-    if (!root.is_object()) {
+    const JsonValue& root = doc_.root();
+    if (!root.isObject()) {
         report(&root, nullptr, "expected an object {\"objects\": [...]} at the top, got " + preview(root));
         return {};
     }
-    for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "objects") report(&it.value(), nullptr, "unknown key \"" + it.key() + "\" at the top (only \"objects\")");
-    auto objects = root.find("objects");
-    if (objects == root.end()) {
+    for (const JsonMember& it : root.members())
+        if (it.key() != "objects") report(&it.value(), nullptr, "unknown key \"" + std::string(it.key()) + "\" at the top (only \"objects\")");
+    const JsonValue* objects = root.find("objects");
+    if (!objects) {
         report(&root, nullptr, "the file has no \"objects\" list");
         return {};
     }
-    if (!objects->is_array()) {
-        report(&*objects, nullptr, "expected \"objects\" to be an array of objects, got " + preview(*objects));
+    if (!objects->isArray()) {
+        report(objects, nullptr, "expected \"objects\" to be an array of objects, got " + preview(*objects));
         return {};
     }
     // Objects first, so references may name objects anywhere in the file.
-    for (const Json& entry : *objects) buildObject(entry, nullptr, 0);
+    for (const JsonValue& entry : *objects) buildObject(entry, nullptr, 0);
     FieldReader reader(doc_, errors_, *this, assets_);
     for (const PendingFields& p : pending_) reader.readComponent(*p.component, *p.fields);
     pending_.clear();
     return roots_;
 }
 
-void SceneBuilder::buildObject(const Json& entry, Transform* parent, int depth) {
+void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int depth) {
     const GameObject* parentObject = parent ? &parent->gameObject() : nullptr;
-    if (!entry.is_object()) {
+    if (!entry.isObject()) {
         report(&entry, parentObject, "expected an object {\"name\": ...}, got " + preview(entry));
         return;
     }
@@ -59,138 +61,140 @@ void SceneBuilder::buildObject(const Json& entry, Transform* parent, int depth) 
         return;
     }
     std::string name;
-    auto nameField = entry.find("name");
-    if (nameField == entry.end() || !nameField->is_string() || nameField->get_ref<const std::string&>().empty()) {
-        report(nameField == entry.end() ? &entry : &*nameField, parentObject, "an object needs a \"name\" (a non-empty string)");
+    const JsonValue* nameField = entry.find("name");
+    if (!nameField || !nameField->isString() || nameField->asString().empty()) {
+        report(!nameField ? &entry : nameField, parentObject, "an object needs a \"name\" (a non-empty string)");
         name = "?";
     } else {
-        name = nameField->get<std::string>();
+        name = nameField->asString();
     }
     GameObject& object = world_.createDetached(std::move(name), parent);
     if (!parent) roots_.push_back(&object);
 
-    for (auto it = entry.begin(); it != entry.end(); ++it)
+    for (const JsonMember& it : entry.members())
         if (!isObjectKey(it.key()))
             report(&it.value(), &object,
-                   "unknown key \"" + it.key() + "\" (an object has name, id, tag, active, position, rotation, scale, "
+                   "unknown key \"" + std::string(it.key()) + "\" (an object has name, id, tag, active, position, rotation, scale, "
                                                  "components, children)");
 
     std::string error;
-    if (auto id = entry.find("id"); id != entry.end()) {
-        if (!id->is_string() || id->get_ref<const std::string&>().empty()) {
-            report(&*id, &object, "expected \"id\" to be a non-empty string, got " + preview(*id));
-        } else if (!ids_.emplace(id->get<std::string>(), &object).second) {
-            report(&*id, &object, "id \"" + id->get<std::string>() + "\" is already used by \"" +
-                                      ids_[id->get<std::string>()]->path() + "\"");
+    if (const JsonValue* id = entry.find("id"); id) {
+        if (!id->isString() || id->asString().empty()) {
+            report(id, &object, "expected \"id\" to be a non-empty string, got " + preview(*id));
+        } else if (auto [at, added] = ids_.emplace(std::string(id->asString()), &object); !added) {
+            report(id, &object, "id \"" + at->first + "\" is already used by \"" + at->second->path() + "\"");
         }
     }
-    if (auto tag = entry.find("tag"); tag != entry.end()) {
+    if (const JsonValue* tag = entry.find("tag"); tag) {
         std::string value;
         if (SceneJson::readString(*tag, value, error)) object.setTag(std::move(value));
-        else report(&*tag, &object, "tag: " + error);
+        else report(tag, &object, "tag: " + error);
     }
-    if (auto active = entry.find("active"); active != entry.end()) {
+    if (const JsonValue* active = entry.find("active"); active) {
         bool value = true;
         if (SceneJson::readBool(*active, value, error)) object.setActive(value);
-        else report(&*active, &object, "active: " + error);
+        else report(active, &object, "active: " + error);
     }
     readPlacement(object, entry);
-    if (auto components = entry.find("components"); components != entry.end()) buildComponents(object, *components);
-    if (auto children = entry.find("children"); children != entry.end()) {
-        if (!children->is_array()) {
-            report(&*children, &object, "expected \"children\" to be an array of objects, got " + preview(*children));
+    if (const JsonValue* components = entry.find("components"); components) buildComponents(object, *components);
+    if (const JsonValue* children = entry.find("children"); children) {
+        if (!children->isArray()) {
+            report(children, &object, "expected \"children\" to be an array of objects, got " + preview(*children));
         } else {
-            for (const Json& child : *children) buildObject(child, &object.transform(), depth + 1);
+            for (const JsonValue& child : *children) buildObject(child, &object.transform(), depth + 1);
         }
     }
 }
 
-bool SceneBuilder::readPlacement(GameObject& object, const Json& entry) {
+bool SceneBuilder::readPlacement(GameObject& object, const JsonValue& entry) {
     bool ok = true;
     std::string error;
     Transform& t = object.transform();
-    if (auto p = entry.find("position"); p != entry.end()) {
+    if (const JsonValue* p = entry.find("position"); p) {
         Vec3 v;
         if (SceneJson::readVec3(*p, v, error)) t.setLocalPosition(v);
-        else { report(&*p, &object, "position: " + error); ok = false; }
+        else { report(p, &object, "position: " + error); ok = false; }
     }
-    if (auto r = entry.find("rotation"); r != entry.end()) {
+    if (const JsonValue* r = entry.find("rotation"); r) {
         Quat q;
         if (SceneJson::readEuler(*r, q, error)) t.setLocalRotation(q);
-        else { report(&*r, &object, "rotation: " + error); ok = false; }
+        else { report(r, &object, "rotation: " + error); ok = false; }
     }
-    if (auto s = entry.find("scale"); s != entry.end()) {
+    if (const JsonValue* s = entry.find("scale"); s) {
         Vec3 v;
         if (SceneJson::readVec3(*s, v, error)) t.setLocalScale(v);
-        else { report(&*s, &object, "scale: " + error); ok = false; }
+        else { report(s, &object, "scale: " + error); ok = false; }
     }
     return ok;
 }
 
-void SceneBuilder::buildComponents(GameObject& object, const Json& list) {
-    if (!list.is_array()) {
+void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
+    if (!list.isArray()) {
         report(&list, &object, "expected \"components\" to be an array, got " + preview(list));
         return;
     }
-    for (const Json& entry : list) {
-        if (!entry.is_object()) {
+    for (const JsonValue& entry : list) {
+        if (!entry.isObject()) {
             report(&entry, &object, "expected a component {\"class\": ..., \"fields\": {...}}, got " + preview(entry));
             continue;
         }
-        for (auto it = entry.begin(); it != entry.end(); ++it)
+        for (const JsonMember& it : entry.members())
             if (it.key() != "class" && it.key() != "enabled" && it.key() != "fields")
-                report(&it.value(), &object, "unknown key \"" + it.key() + "\" in a component (class, enabled, fields)");
-        auto cls = entry.find("class");
-        if (cls == entry.end() || !cls->is_string()) {
-            report(cls == entry.end() ? &entry : &*cls, &object, "a component needs a \"class\" (its class name)");
+                report(&it.value(), &object, "unknown key \"" + std::string(it.key()) + "\" in a component (class, enabled, fields)");
+        const JsonValue* cls = entry.find("class");
+        if (!cls || !cls->isString()) {
+            report(!cls ? &entry : cls, &object, "a component needs a \"class\" (its class name)");
             continue;
         }
-        const std::string& className = cls->get_ref<const std::string&>();
+        std::string_view className = cls->asString();
         const ClassInfo* info = ClassRegistry::find(className);
         if (!info) {
-            report(&*cls, &object, "unknown component class \"" + className + "\"");
+            report(cls, &object, "unknown component class \"" + std::string(className) + "\"");
             continue;
         }
         if (!info->create) {
-            report(&*cls, &object, "component class \"" + className + "\" is abstract and cannot be placed");
+            report(cls, &object, "component class \"" + std::string(className) + "\" is abstract and cannot be placed");
             continue;
         }
         Component& component = object.addComponent(*info);
-        if (auto enabled = entry.find("enabled"); enabled != entry.end()) {
+        if (const JsonValue* enabled = entry.find("enabled"); enabled) {
             bool value = true;
             std::string error;
             if (SceneJson::readBool(*enabled, value, error)) component.setEnabled(value);
-            else report(&*enabled, &object, className + " enabled: " + error);
+            else report(enabled, &object, std::string(className) + " enabled: " + error);
         }
-        if (auto fields = entry.find("fields"); fields != entry.end()) pending_.push_back({&component, &*fields});
+        if (const JsonValue* fields = entry.find("fields"); fields) pending_.push_back({&component, fields});
     }
 }
 
-GameObject* SceneBuilder::resolve(const Json& reference, std::string& error) {
-    if (reference.is_string()) {
-        const std::string& s = reference.get_ref<const std::string&>();
+GameObject* SceneBuilder::resolve(const JsonValue& reference, std::string& error) {
+    if (reference.isString()) {
+        std::string_view s = reference.asString();
         if (!s.empty() && s[0] == '#') {
-            auto it = ids_.find(s.substr(1));
-            if (it == ids_.end()) error = "dangling reference: no object with id \"" + s.substr(1) + "\" in this file";
+            auto it = ids_.find(std::string(s.substr(1)));
+            if (it == ids_.end()) error = "dangling reference: no object with id \"" + std::string(s.substr(1)) + "\" in this file";
             return it == ids_.end() ? nullptr : it->second;
         }
         return resolvePath(s, error);
     }
-    if (reference.is_object() && reference.size() == 1 && reference.contains("template")) {
-        const Json& name = reference["template"];
-        if (!name.is_string()) {
+    if (reference.isObject() && reference.size() == 1 && reference.find("template")) {
+        const JsonValue& name = *reference.find("template");
+        if (!name.isString()) {
             error = "expected a template name, got " + preview(name);
             return nullptr;
         }
-        return templates_.templateRoot(name.get_ref<const std::string&>(), errors_, error);
+        return templates_.templateRoot(name.asString(), errors_, error);
     }
     error = "expected a reference (an object path, \"#id\", {\"template\": \"Name\"} or null), got " + preview(reference);
     return nullptr;
 }
 
 GameObject* SceneBuilder::resolvePath(std::string_view path, std::string& error) const {
-    const std::vector<GameObject*>* candidates = &roots_;
-    std::vector<GameObject*> children;
+    if (rootsByName_.empty())
+        for (GameObject* root : roots_) {
+            auto& entry = rootsByName_[root->name()];
+            if (entry.second++ == 0) entry.first = root;
+        }
     GameObject* found = nullptr;
     std::size_t start = 0;
     while (true) {
@@ -202,11 +206,14 @@ GameObject* SceneBuilder::resolvePath(std::string_view path, std::string& error)
         }
         GameObject* match = nullptr;
         int matches = 0;
-        for (GameObject* o : *candidates)
-            if (o->name() == name) {
-                match = o;
-                ++matches;
-            }
+        if (!found) {
+            if (auto it = rootsByName_.find(name); it != rootsByName_.end()) std::tie(match, matches) = it->second;
+        } else {
+            for (Transform* child : found->transform().children())
+                if (child->gameObject().name() == name) {
+                    if (matches++ == 0) match = &child->gameObject();
+                }
+        }
         std::string walked(path.substr(0, slash));
         if (matches == 0) {
             error = "dangling reference: no object at \"" + walked + "\" in this file";
@@ -219,9 +226,6 @@ GameObject* SceneBuilder::resolvePath(std::string_view path, std::string& error)
         }
         found = match;
         if (slash == std::string_view::npos) return found;
-        children.clear();
-        for (Transform* c : found->transform().children()) children.push_back(&c->gameObject());
-        candidates = &children;
         start = slash + 1;
     }
 }

@@ -38,15 +38,15 @@ public:
 private:
     struct PendingFields {
         Component* component;
-        const Json* fields;
+        const JsonValue* fields;
     };
 
-    void buildObject(const Json& entry, Transform* parent, int depth);
-    void buildComponents(GameObject& object, const Json& list);
-    bool readPlacement(GameObject& object, const Json& entry);
-    GameObject* resolve(const Json& reference, std::string& error) override;
+    void buildObject(const JsonValue& entry, Transform* parent, int depth);
+    void buildComponents(GameObject& object, const JsonValue& list);
+    bool readPlacement(GameObject& object, const JsonValue& entry);
+    GameObject* resolve(const JsonValue& reference, std::string& error) override;
     GameObject* resolvePath(std::string_view path, std::string& error) const;
-    void report(const Json* at, const GameObject* object, std::string message);
+    void report(const JsonValue* at, const GameObject* object, std::string message);
 
     World& world_;
     const JsonDocument& doc_;
@@ -55,6 +55,8 @@ private:
     AssetRegistry& assets_;
     std::vector<GameObject*> roots_;
     std::unordered_map<std::string, GameObject*> ids_;
+    // Root objects by name, made on the first path look-up: a scene has many roots.
+    mutable std::unordered_map<std::string_view, std::pair<GameObject*, int>> rootsByName_;
     std::vector<PendingFields> pending_;
 };
 

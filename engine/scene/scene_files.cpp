@@ -81,13 +81,17 @@ SceneErrors SceneFiles::check(const std::filesystem::path& file) {
     JsonDocument doc;
     SceneError readError;
     if (!readJsonDocument(file, doc, readError)) return {readError};
-    return checkText(std::move(doc.text), std::move(doc.file));
+    return checkDocument(doc);
 }
 
 SceneErrors SceneFiles::checkText(std::string text, std::string file) {
-    JsonDocument doc{std::move(file), std::move(text), {}};
+    JsonDocument doc(std::move(file));
     SceneError parseError;
-    if (!doc.parse(parseError)) return {parseError};
+    if (!doc.parse(std::move(text), parseError)) return {parseError};
+    return checkDocument(doc);
+}
+
+SceneErrors SceneFiles::checkDocument(const JsonDocument& doc) {
     SceneErrors errors;
     World scratch;
     TemplateLibrary templates(scratch, assets_);

@@ -75,6 +75,7 @@ public:
 
 private:
     SceneErrors replaceScene(const JsonDocument& doc, std::string sceneName);
+    SceneErrors checkDocument(const JsonDocument& doc);
     void logAll(const SceneErrors& errors);
 
     World& world_;

@@ -19,34 +19,34 @@ SceneList SceneList::read(const std::filesystem::path& file, SceneErrors& errors
 SceneList SceneList::parse(const JsonDocument& doc, SceneErrors& errors) {
     SceneList list;
     list.source_ = doc.file;
-    const Json& root = doc.root;
-    auto report = [&](const Json* at, std::string message) { errors.push_back(doc.errorAt(at, "", "", std::move(message))); };
-    if (!root.is_object()) {
+    const JsonValue& root = doc.root();
+    auto report = [&](const JsonValue* at, std::string message) { errors.push_back(doc.errorAt(at, "", "", std::move(message))); };
+    if (!root.isObject()) {
         report(&root, "expected an object {\"start\": ..., \"scenes\": {...}}, got " + preview(root));
         return list;
     }
-    for (auto it = root.begin(); it != root.end(); ++it)
+    for (const JsonMember& it : root.members())
         if (it.key() != "start" && it.key() != "scenes")
-            report(&it.value(), "unknown key \"" + it.key() + "\" (a scene list has start and scenes)");
-    auto scenes = root.find("scenes");
-    if (scenes == root.end() || !scenes->is_object()) {
-        report(scenes == root.end() ? &root : &*scenes, "expected \"scenes\": an object of scene name -> file");
+            report(&it.value(), "unknown key \"" + std::string(it.key()) + "\" (a scene list has start and scenes)");
+    const JsonValue* scenes = root.find("scenes");
+    if (!scenes || !scenes->isObject()) {
+        report(!scenes ? &root : scenes, "expected \"scenes\": an object of scene name -> file");
     } else {
-        for (auto it = scenes->begin(); it != scenes->end(); ++it) {
+        for (const JsonMember& it : scenes->members()) {
             std::string error;
-            if (!it.value().is_string()) {
-                report(&it.value(), "scene \"" + it.key() + "\": expected a file path, got " + preview(it.value()));
-            } else if (!list.add(it.key(), it.value().get<std::string>(), error)) {
-                report(&it.value(), "scene \"" + it.key() + "\": " + error);
+            if (!it.value().isString()) {
+                report(&it.value(), "scene \"" + std::string(it.key()) + "\": expected a file path, got " + preview(it.value()));
+            } else if (!list.add(std::string(it.key()), std::string(it.value().asString()), error)) {
+                report(&it.value(), "scene \"" + std::string(it.key()) + "\": " + error);
             }
         }
     }
-    if (auto start = root.find("start"); start != root.end()) {
-        if (!start->is_string()) {
-            report(&*start, "expected \"start\" to be a scene name, got " + preview(*start));
+    if (const JsonValue* start = root.find("start"); start) {
+        if (!start->isString()) {
+            report(start, "expected \"start\" to be a scene name, got " + preview(*start));
         } else {
-            list.start_ = start->get<std::string>();
-            if (!list.fileOf(list.start_)) report(&*start, "start scene \"" + list.start_ + "\" is not in the list");
+            list.start_ = std::string(start->asString());
+            if (!list.fileOf(list.start_)) report(start, "start scene \"" + list.start_ + "\" is not in the list");
         }
     }
     return list;

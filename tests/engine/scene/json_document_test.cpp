@@ -5,33 +5,80 @@
 namespace Kelvane::Engine {
 namespace {
 
-TEST(JsonDocumentLines, FindTheLineOfAnyValueThroughCommentsAndStrings) {
-    JsonDocument doc{"a.json", R"({
+TEST(JsonDocument, ReadsValuesAndTheLineOfEach) {
+    JsonDocument doc("a.json");
+    SceneError error;
+    ASSERT_TRUE(doc.parse(R"({
   // "b": "in a comment, not the key",
   "a": [1,
-        /* "b": 2 */ {"x": "}]\"{", "y": [
+        /* "b": 2 */ {"x": "}]\"{\u00e9\ud83d\ude00", "y": [
           true]}],
-  "b": {"c": null}
+  "b": {"c": null, "d": -12.5e1, "e": 9223372036854775808}
 })",
-                     {}};
-    SceneError error;
-    ASSERT_TRUE(doc.parse(error)) << error.text();
-    EXPECT_EQ(doc.lineOf(doc.root), 1);
-    EXPECT_EQ(doc.lineOf(doc.root["a"][0]), 3);
-    EXPECT_EQ(doc.lineOf(doc.root["a"][1]["x"]), 4);
-    EXPECT_EQ(doc.lineOf(doc.root["a"][1]["y"][0]), 5);
-    EXPECT_EQ(doc.lineOf(doc.root["b"]["c"]), 6);
-    Json elsewhere = 1;
-    EXPECT_EQ(doc.lineOf(elsewhere), 0);
+                          error))
+        << error.text();
+    const JsonValue& root = doc.root();
+    ASSERT_TRUE(root.isObject());
+    const JsonValue& a = *root.find("a");
+    EXPECT_EQ(a[0].asInteger(), 1);
+    EXPECT_EQ(a[1].find("x")->asString(), "}]\"{\xc3\xa9\xf0\x9f\x98\x80");
+    EXPECT_TRUE(a[1].find("y")->operator[](0).asBool());
+    const JsonValue& b = *root.find("b");
+    EXPECT_TRUE(b.find("c")->isNull());
+    EXPECT_DOUBLE_EQ(b.find("d")->asDouble(), -125);
+    EXPECT_TRUE(b.find("e")->isFloat());  // past 64 bits
+    EXPECT_EQ(root.find("missing"), nullptr);
+
+    EXPECT_EQ(doc.lineOf(root), 1);
+    EXPECT_EQ(doc.lineOf(a[0]), 3);
+    EXPECT_EQ(doc.lineOf(*a[1].find("x")), 4);
+    EXPECT_EQ(doc.lineOf(a[1].find("y")->operator[](0)), 5);
+    EXPECT_EQ(doc.lineOf(*b.find("c")), 6);
+    JsonDocument other;
+    ASSERT_TRUE(other.parse("[1]", error));
+    EXPECT_EQ(doc.lineOf(other.root()), 0);
 }
 
-TEST(JsonDocumentLines, MalformedTextNamesTheLine) {
-    JsonDocument doc{"a.json", "{\n  \"a\": 1,\n  \"b\": tru\n}", {}};
+struct Malformed {
+    const char* text;
+    int line;
+    const char* message;
+};
+
+class JsonDocumentMalformed : public ::testing::TestWithParam<Malformed> {};
+
+TEST_P(JsonDocumentMalformed, NamesTheLineAndWhatIsWrong) {
+    JsonDocument doc("a.json");
     SceneError error;
-    ASSERT_FALSE(doc.parse(error));
+    ASSERT_FALSE(doc.parse(GetParam().text, error));
     EXPECT_EQ(error.file, "a.json");
-    EXPECT_EQ(error.line, 3);
-    EXPECT_EQ(error.text().rfind("a.json:3: malformed JSON: ", 0), 0u) << error.text();
+    EXPECT_EQ(error.line, GetParam().line);
+    EXPECT_NE(error.message.find(GetParam().message), std::string::npos) << error.message;
+    EXPECT_EQ(error.text().rfind("a.json:" + std::to_string(GetParam().line) + ": malformed JSON: ", 0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, JsonDocumentMalformed,
+    ::testing::Values(Malformed{"{\n  \"a\": 1,\n  \"b\": tru\n}", 3, "expected a value"},
+                      Malformed{"{\"a\": 1,\n}", 2, "expected a key"},
+                      Malformed{"[1,\n2,\n]", 3, "expected a value"},
+                      Malformed{"{\"a\": 1\n\"b\": 2}", 2, "expected ',' or '}'"},
+                      Malformed{"{\"a\": 1, \"b\": 2,\n \"a\": 3}", 2, "the key \"a\" appears twice"},
+                      Malformed{"[\"abc\n\"]", 1, "control character"},
+                      Malformed{"[\"\\x\"]", 1, "unknown escape"},
+                      Malformed{"[\"\\ud800\"]", 1, "lone high surrogate"},
+                      Malformed{"[01]", 1, "cannot start with 0"},
+                      Malformed{"[1.]", 1, "after '.'"},
+                      Malformed{"[1]\n/* open", 2, "never closed"},
+                      Malformed{"[1] [2]", 1, "after the end"},
+                      Malformed{"", 1, "the end of the text"},
+                      Malformed{"[\"open", 1, "never closed"}));
+
+TEST(JsonDocument, DeepNestingIsRefusedNotACrash) {
+    JsonDocument doc;
+    SceneError error;
+    EXPECT_FALSE(doc.parse(std::string(100000, '[') + std::string(100000, ']'), error));
+    EXPECT_NE(error.message.find("nested deeper"), std::string::npos) << error.message;
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ struct BadFile {
 // Each scene puts the fault on a line of its own.
 const std::vector<BadFile> kBadFiles = {
     {"malformed text", {}, "{\"objects\": [\n  {\"name\": \"A\",,}\n]}", "levels/bad.json", 2, "", "", "malformed JSON"},
+    {"duplicate key", {}, "{\"objects\": [{\"name\": \"A\",\n\"name\": \"B\"}]}", "levels/bad.json", 2, "", "",
+     "the key \"name\" appears twice"},
     {"unterminated comment", {}, "{\"objects\": []}\n/* no end", "levels/bad.json", 2, "", "", "malformed JSON"},
     {"no object list", {}, "{\n\"object\": []\n}", "levels/bad.json", 2, "", "", "unknown key \"object\""},
     {"object without a name", {}, "{\"objects\": [\n{\"tag\": \"x\"}\n]}", "levels/bad.json", 2, "", "", "needs a \"name\""},
@@ -45,7 +47,7 @@ const std::vector<BadFile> kBadFiles = {
      "levels/bad.json", 2, "A", "Everything.speed", "out of the 32-bit float range"},
     {"non-finite float", {},
      "{\"objects\": [{\"name\": \"A\", \"components\": [{\"class\": \"Everything\", \"fields\": {\n\"speed\": 1e999}}]}]}",
-     "levels/bad.json", 2, "", "", "1e999 is out of range (not finite)"},
+     "levels/bad.json", 2, "A", "Everything.speed", "not finite"},
     {"short vector", {},
      "{\"objects\": [{\"name\": \"A\", \"components\": [{\"class\": \"Everything\", \"fields\": {\n\"offset\": [1, 2]}}]}]}",
      "levels/bad.json", 2, "A", "Everything.offset", "expected [x, y, z]"},
