@@ -75,6 +75,9 @@ PhysicsWorld::Impl::Impl(World& w, const PhysicsSettings& settings)
     // Only moving objects need new bounds each step; the rest get theirs
     // when they are placed.
     dynamics.setForceUpdateAllAabbs(false);
+    // Overlapping pairs are wanted only by steps: moving a collider should
+    // not look for them at once.
+    broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::Impl::~Impl() {
@@ -98,11 +101,13 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     auto owned = std::make_unique<ColliderProxy>();
     ColliderProxy& p = *owned;
     p.collider = &c;
+    p.transform = &c.transform();
     p.id = nextId++;
     p.index = colliders.size();
     c.proxy_ = &p;
     colliders.push_back(std::move(owned));
     fresh.push_back(&p);
+    ++joinedSinceTidy;
     rebuildShape(p);
     home(p);
     flushBodies();
@@ -162,9 +167,12 @@ void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
     else p.reportedError.clear();
 }
 
-void PhysicsWorld::Impl::checkShape(ColliderProxy& p) {
+bool PhysicsWorld::Impl::shapeChanged(const ColliderProxy& p) const {
     const Collider& c = *p.collider;
-    if (c.isTrigger == p.trigger && c.shape() == p.shape) return;
+    return c.isTrigger != p.trigger || c.shape() != p.shape;
+}
+
+void PhysicsWorld::Impl::refresh(ColliderProxy& p) {
     rebuildShape(p);
     home(p);
 }
@@ -210,6 +218,7 @@ void PhysicsWorld::Impl::removeObject(ColliderProxy& p) {
     if (!p.objectInWorld) return;
     dynamics.removeCollisionObject(p.object.get());
     p.objectInWorld = false;
+    if (p.trigger) triggersChanged = true;
 }
 
 void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
@@ -243,10 +252,11 @@ void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
     dynamics.addCollisionObject(p.object.get(), p.trigger ? kTriggerGroup : kStaticGroup,
                                 p.trigger ? kTriggerMask : kStaticMask);
     p.objectInWorld = true;
+    if (p.trigger) triggersChanged = true;
 }
 
 void PhysicsWorld::Impl::syncStandalone(ColliderProxy& p) {
-    const Transform& t = p.collider->transform();
+    const Transform& t = *p.transform;
     const ChainState now = chainState(t);
     if (now == p.chain) return;
     if (now.hash != p.chain.hash) {  // an ancestor was replaced: maybe a new body
@@ -462,29 +472,53 @@ void PhysicsWorld::Impl::setFixedStep(float seconds) {
 // ---- keeping in step -------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync(bool settings) {
-    if (!settings && !structureChanged && Transform::latestChangeStamp() == syncedUpTo) return;
-    if (settings) {
+    const bool moved = structureChanged || Transform::latestChangeStamp() != syncedUpTo;
+    if (!settings && !moved) return;
+    if (settings)
         for (auto& b : bodies)
             if (settingsChanged(*b)) {
                 removeBodyFromWorld(*b);
                 applySettings(*b);
                 addBodyToWorld(*b);
             }
-        for (std::size_t i = 0; i < colliders.size(); ++i) checkShape(*colliders[i]);
-    } else {
-        for (ColliderProxy* p : fresh) checkShape(*p);
-    }
+    for (ColliderProxy* p : fresh)
+        if (shapeChanged(*p)) refresh(*p);
     fresh.clear();
     flushBodies();
-    for (auto& b : bodies) syncBodyPlacement(*b);
+    if (moved)
+        for (auto& b : bodies) syncBodyPlacement(*b);
+    // One pass over the colliders: each is visited once, shape and placement.
     for (std::size_t i = 0; i < colliders.size(); ++i) {
         ColliderProxy& p = *colliders[i];
+        if (settings && shapeChanged(p)) {
+            refresh(p);
+            continue;
+        }
+        if (!moved) continue;
         if (p.body) syncMember(p, false);
         else syncStandalone(p);
     }
     flushBodies();
     syncedUpTo = Transform::latestChangeStamp();
     structureChanged = false;
+}
+
+// ---- Bullet's stepping ----------------------------------------------------------------
+
+void SteppingWorld::updateAabbs() {
+    for (const auto& b : bodies_)
+        if (b->inWorld && b->rigid->isActive()) updateSingleAabb(b->rigid.get());
+}
+
+void SteppingWorld::saveKinematicState(btScalar timeStep) {
+    for (const auto& b : bodies_)
+        if (b->inWorld && b->kinematic) b->rigid->saveKinematicState(timeStep);
+}
+
+bool SteppingWorld::anythingToSimulate() const {
+    for (const auto& b : bodies_)
+        if (b->inWorld && !b->kinematic && b->rigid->isActive()) return true;
+    return false;
 }
 
 // ---- lookups -------------------------------------------------------------------------

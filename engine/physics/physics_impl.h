@@ -15,6 +15,27 @@
 
 namespace Kelvane::Engine {
 
+namespace detail {
+// Bullet's dynamics world, told which objects can move: it would otherwise
+// visit every collision object each step to refresh bounds and to save
+// kinematic motion, though still colliders get their bounds when placed.
+class SteppingWorld : public btDiscreteDynamicsWorld {
+public:
+    SteppingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* configuration, const std::vector<std::unique_ptr<BodyProxy>>& bodies)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, configuration), bodies_(bodies) {}
+    void updateAabbs() override;
+    // True when some dynamic body is awake: only then does a step move anything.
+    bool anythingToSimulate() const;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
+
+private:
+    const std::vector<std::unique_ptr<BodyProxy>>& bodies_;
+};
+}  // namespace detail
+
 struct PhysicsWorld::Impl {
     Impl(World& world, const PhysicsSettings& settings);
     ~Impl();
@@ -56,19 +77,22 @@ struct PhysicsWorld::Impl {
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
+    std::vector<std::unique_ptr<detail::ColliderProxy>> colliders;
+    std::vector<std::unique_ptr<detail::BodyProxy>> bodies;
+    detail::SteppingWorld dynamics{&dispatcher, &broadphase, &solver, &configuration, bodies};
     btEmptyShape emptyShape;
     detail::MeshShapeCache meshes;
     Vec3 gravity;
     float fixedStep;
 
-    std::vector<std::unique_ptr<detail::ColliderProxy>> colliders;
-    std::vector<std::unique_ptr<detail::BodyProxy>> bodies;
     std::vector<detail::BodyProxy*> bodiesToRebuild;
     // Joined since the last sync: their fields are read again then, since
     // code usually sets them right after adding the component.
     std::vector<detail::ColliderProxy*> fresh;
+    std::vector<detail::ColliderProxy*> triggers;  // standalone triggers in the world
+    bool triggersChanged = true;
     std::uint64_t nextId = 1;
+    std::size_t joinedSinceTidy = 0;  // colliders added since the broadphase was rebuilt
     std::uint64_t syncedUpTo = 0;  // Transform::latestChangeStamp() when last in step
     bool structureChanged = true;
     // (trigger id, other id) of every overlap after the last step, sorted.
@@ -83,7 +107,8 @@ private:
     void removeObject(detail::ColliderProxy& p);
     void syncStandalone(detail::ColliderProxy& p);
     void syncMember(detail::ColliderProxy& p, bool force);
-    void checkShape(detail::ColliderProxy& p);
+    bool shapeChanged(const detail::ColliderProxy& p) const;
+    void refresh(detail::ColliderProxy& p);
     detail::BodyProxy* nearestBody(const Collider& c) const;
     btTransform placementInBody(const detail::ColliderProxy& p, const detail::BodyProxy& b) const;
 

@@ -38,6 +38,7 @@ ChainState chainState(const Transform& from, const Transform* stop = nullptr);
 
 struct ColliderProxy {
     Collider* collider = nullptr;
+    const Transform* transform = nullptr;  // the collider's, at hand
     std::uint64_t id = 0;    // unique for the life of the physics world
     std::size_t index = 0;   // in Impl::colliders
     ColliderShape shape;     // as last built

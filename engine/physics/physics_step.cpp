@@ -43,13 +43,27 @@ bool isZero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 
 std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::step() {
     sync(true);
+    // After many colliders joined at once (a scene load), the broadphase's
+    // trees, built one insertion at a time, are rebuilt whole for fast rays.
+    if (joinedSinceTidy > 64 && joinedSinceTidy * 4 > colliders.size()) {
+        broadphase.optimize();
+        joinedSinceTidy = 0;
+    }
     for (auto& b : bodies) applyPendingForces(*b);
-    dynamics.stepSimulation(fixedStep, 0, fixedStep);
-    // Bullet refreshes the bounds of moved bodies only at the start of the
-    // next step; rays and triggers need them now.
-    dynamics.updateAabbs();
-    for (auto& b : bodies) writeBack(*b);
-    sync(false);
+    if (dynamics.anythingToSimulate()) {
+        dynamics.stepSimulation(fixedStep, 0, fixedStep);
+        // Bullet refreshes the bounds of moved bodies only at the start of
+        // the next step; rays and triggers need them now.
+        dynamics.updateAabbs();
+        for (auto& b : bodies) writeBack(*b);
+        sync(false);
+    } else {
+        // Nothing would move; kinematic bodies still start the next real
+        // step from where they are, not with a leap.
+        for (auto& b : bodies)
+            if (b->kinematic) b->rigid->setInterpolationWorldTransform(b->rigid->getWorldTransform());
+        dynamics.clearForces();
+    }
     return detectTriggers();
 }
 
@@ -83,10 +97,15 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
         std::uint64_t trigger, other;
         ColliderProxy *triggerProxy, *otherProxy;
     };
+    if (triggersChanged) {
+        triggers.clear();
+        for (auto& p : colliders)
+            if (p->trigger && p->objectInWorld) triggers.push_back(p.get());
+        triggersChanged = false;
+    }
     std::vector<Overlap> now;
-    for (auto& owned : colliders) {
+    for (ColliderProxy* owned : triggers) {
         ColliderProxy& t = *owned;
-        if (!t.trigger || !t.objectInWorld) continue;
         TriggerOverlaps overlaps(*this, *t.object);
         dynamics.contactTest(t.object.get(), overlaps);
         for (ColliderProxy* o : overlaps.found)
