@@ -66,11 +66,15 @@ bool readFloat(const JsonValue& v, float& out, std::string& error) {
         error = "the number is not finite (" + preview(v) + ")";
         return false;
     }
-    if (std::abs(d) > std::numeric_limits<float>::max()) {
+    // Numbers up to half a step past the largest float round to it; that is
+    // how the largest float itself comes back from its shortest text form.
+    constexpr double kFloatLimit = 3.4028235677973366e38;  // (2 - 2^-24) * 2^127
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    if (std::abs(d) >= kFloatLimit) {
         error = "number " + preview(v) + " is out of the 32-bit float range";
         return false;
     }
-    out = static_cast<float>(d);
+    out = std::abs(d) > kLargest ? static_cast<float>(std::copysign(kLargest, d)) : static_cast<float>(d);
     return true;
 }
 

@@ -62,6 +62,16 @@ SceneErrors SceneFiles::loadFile(const std::filesystem::path& file) {
     return replaceScene(doc, name.empty() ? file.stem().string() : name);
 }
 
+SceneErrors SceneFiles::loadText(std::string text, std::string file, std::string sceneName) {
+    JsonDocument doc(std::move(file));
+    SceneError parseError;
+    if (!doc.parse(std::move(text), parseError)) {
+        logAll({parseError});
+        return {parseError};
+    }
+    return replaceScene(doc, std::move(sceneName));
+}
+
 SceneErrors SceneFiles::replaceScene(const JsonDocument& doc, std::string sceneName) {
     templates_.forgetFailures();
     SceneErrors errors;

@@ -54,6 +54,8 @@ public:
     // given, not under the content folder). The active scene name becomes
     // the file's name in the scene list, or else the file's stem.
     SceneErrors loadFile(const std::filesystem::path& file);
+    // The same for text in memory; `file` only names it in errors.
+    SceneErrors loadText(std::string text, std::string file, std::string sceneName);
     // Every error of a scene file and of the templates it uses, read into a
     // scratch world: nothing in this world changes.
     SceneErrors check(const std::filesystem::path& file);
