@@ -4,7 +4,8 @@
 // "plane", "quad"), or, when it is empty, from the mesh of a Renderer on the
 // same object, or from triangles given in code with setMesh(). It never
 // gives a rigid body its form: below a RigidBody it only follows the
-// object's placement. Rays hit both faces of its triangles.
+// object's placement and pushes nothing (rays and triggers still find it).
+// It cannot be a trigger. Rays hit both faces of its triangles.
 #include <memory>
 #include <string>
 

@@ -232,7 +232,12 @@ void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
         report(p, "its object's placement is not a finite number");
         return;
     }
+    // A trigger pushes nothing; nor does a collider that rides on a body
+    // without shaping it (a mesh), or it would push its own body.
+    int flags = btCollisionObject::CF_STATIC_OBJECT;
+    if (p.trigger || p.nearestBody) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     if (p.objectInWorld) {
+        p.object->setCollisionFlags(flags);
         p.object->setWorldTransform(placement);
         dynamics.updateSingleAabb(p.object.get());
         return;
@@ -243,8 +248,6 @@ void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
         p.object->setUserIndex(kColliderTag);
     }
     p.object->setCollisionShape(p.built.shape.get());
-    int flags = btCollisionObject::CF_STATIC_OBJECT;
-    if (p.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     p.object->setCollisionFlags(flags);
     p.object->setWorldTransform(placement);
     // Asleep: the world then leaves its bounds alone until it is moved.

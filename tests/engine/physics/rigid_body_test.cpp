@@ -79,6 +79,18 @@ TEST_F(RigidBodies, FallUnderTheWorldsGravityAndCarryTheirObjects) {
     expectNear(other.velocity(), {0, 0, 5 * 2 * kStep});
 }
 
+TEST_F(RigidBodies, AMeshRidingOnABodyNeitherShapesNorPushesIt) {
+    RigidBody& body = crate({0, 10, 0});
+    GameObject& shell = world.createObject("Shell", &body.transform());
+    shell.addComponent<MeshCollider>().mesh = "cube";
+    frames(10);
+    expectNear(body.velocity(), {0, -9.81f * 10 * kStep, 0}, 1e-4f);
+    // It went along and rays still find it.
+    auto hit = physics.raycast(Ray{{0, 20, 0}, {0, -1, 0}});
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->point.y, body.transform().position().y + 0.5f, 1e-4f);
+}
+
 TEST_F(RigidBodies, WithoutGravityOrWhenKinematicTheyStayPut) {
     RigidBody& floating = crate({0, 0, 0});
     floating.useGravity = false;
