@@ -23,14 +23,15 @@
 // then). Each entry is reported once, through World::deliverTriggerEnter to
 // the trigger's object, with the entering collider as the argument; staying
 // inside reports nothing more; leaving and coming back is a new entry.
-// Colliders of the same object or of the same rigid body never enter each
-// other; a disabled or inactive collider is inside nothing.
+// Any collider, a trigger too, can enter a trigger; colliders of the same
+// object or of the same rigid body never enter each other; a disabled or
+// inactive collider is inside nothing.
 //
 // Queries see the current placements: moved colliders are brought in step
 // first. By default they skip triggers. A collider's fields (shape, center,
-// trigger flag) and a body's settings are read when it joins, again at the
-// first query or step after that (code sets them right after adding the
-// component), and before every step.
+// trigger flag) are read when it joins, again at the first query or step
+// after that (code sets them right after adding the component), and before
+// every step; a body's settings before every step.
 #include <cstddef>
 #include <limits>
 #include <memory>
