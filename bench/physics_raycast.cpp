@@ -62,6 +62,22 @@ void BM_RaycastAllHits(benchmark::State& state) {
 }
 BENCHMARK(BM_RaycastAllHits)->Arg(1000)->Arg(10000);
 
+// A ray cast right after something moved (a projectile's own step, say):
+// the query first brings the moved collider in step, which looks over every
+// collider's placement once.
+void BM_RaycastAfterOneObjectMoved(benchmark::State& state) {
+    Field field(static_cast<int>(state.range(0)));
+    Transform& mover = field.world.createObject("Mover").transform();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        mover.translate({0.01f, 0, 0});
+        auto hit = field.physics.raycast(field.rays[i++ & 1023], 50);
+        benchmark::DoNotOptimize(hit);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RaycastAfterOneObjectMoved)->Arg(1000)->Arg(10000);
+
 }  // namespace
 
 BENCHMARK_MAIN();

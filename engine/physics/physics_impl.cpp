@@ -106,6 +106,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     p.index = colliders.size();
     c.proxy_ = &p;
     colliders.push_back(std::move(owned));
+    seen.push_back({p.transform, 0});
     fresh.push_back(&p);
     ++joinedSinceTidy;
     rebuildShape(p);
@@ -126,9 +127,11 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     const std::size_t at = p->index;
     if (at + 1 != colliders.size()) {
         std::swap(colliders[at], colliders.back());
+        std::swap(seen[at], seen.back());
         colliders[at]->index = at;
     }
     colliders.pop_back();
+    seen.pop_back();
     structureChanged = true;
 }
 
@@ -498,6 +501,9 @@ void PhysicsWorld::Impl::sync(bool settings) {
             continue;
         }
         if (!moved) continue;
+        const std::uint64_t stamp = seen[i].transform->worldChangeStamp();
+        if (stamp == seen[i].stamp) continue;
+        seen[i].stamp = stamp;
         if (p.body) syncMember(p, false);
         else syncStandalone(p);
     }

@@ -78,6 +78,13 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders;
+    // Beside each collider, what the scan for moved ones reads: kept apart
+    // and packed, so that a pass over still colliders stays cheap.
+    struct Seen {
+        const Transform* transform;
+        std::uint64_t stamp;  // newest change stamp along its chain when last looked at
+    };
+    std::vector<Seen> seen;
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies;
     detail::SteppingWorld dynamics{&dispatcher, &broadphase, &solver, &configuration, bodies};
     btEmptyShape emptyShape;
