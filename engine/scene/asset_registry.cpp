@@ -24,7 +24,9 @@ std::filesystem::path AssetRegistry::resolve(std::string_view path, std::string&
 }
 
 std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_view path, std::string& error) {
-    auto key = std::make_pair(std::string(type), std::string(path));
+    // "a/./b.png" and "a/b.png" are one asset.
+    auto key = std::make_pair(std::string(type),
+                              std::filesystem::path(std::string(path)).lexically_normal().generic_string());
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
     auto loader = loaders_.find(type);

@@ -15,6 +15,8 @@ const JsonValue* JsonValue::find(std::string_view k) const {
 }
 
 const JsonValue& JsonValue::operator[](std::size_t i) const {
+    static const JsonValue kNull{};
+    if (type_ != Type::Array || i >= size()) return kNull;
     Iterator it = begin();
     while (i-- > 0) ++it;
     return *it;

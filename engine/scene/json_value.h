@@ -47,7 +47,8 @@ public:
 
     // Elements of an array, members of an object; 0 for anything else.
     std::size_t size() const { return isContainer() ? u_.span.count : 0; }
-    // The i-th element; steps from the first, so loops use begin()/end().
+    // The i-th element (null past the end or for a non-array); steps from
+    // the first, so loops use begin()/end().
     const JsonValue& operator[](std::size_t i) const;
     // The member's value, or null when the object has no such key.
     const JsonValue* find(std::string_view key) const;

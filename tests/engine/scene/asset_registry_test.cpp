@@ -15,6 +15,7 @@ TEST_F(AssetRegistryTest, LoadsOnceAndCachesByPath) {
     EXPECT_EQ(first->path, "pictures/a.pic");
     EXPECT_EQ(first->contents, "a");
     EXPECT_EQ(assets.load<TestPicture>("pictures/a.pic", error), first);
+    EXPECT_EQ(assets.load<TestPicture>("pictures/./a.pic", error), first);
     EXPECT_EQ(loaderCalls, 1);
     assets.clear();
     EXPECT_NE(assets.load<TestPicture>("pictures/a.pic", error), first);

@@ -74,6 +74,19 @@ INSTANTIATE_TEST_SUITE_P(
                       Malformed{"", 1, "the end of the text"},
                       Malformed{"[\"open", 1, "never closed"}));
 
+TEST(JsonDocument, DuplicateKeysAreFoundInLargeObjectsToo) {
+    std::string text = "{";
+    for (int i = 0; i < 40; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",\n";
+    JsonDocument doc;
+    SceneError error;
+    ASSERT_TRUE(doc.parse(text + "\"last\": 0}", error)) << error.text();
+    EXPECT_EQ(doc.root().size(), 41u);
+    EXPECT_EQ(doc.root().find("k39")->asInteger(), 39);
+    EXPECT_FALSE(doc.parse(text + "\"k7\": 0}", error));
+    EXPECT_EQ(error.line, 41);
+    EXPECT_NE(error.message.find("\"k7\" appears twice"), std::string::npos) << error.message;
+}
+
 TEST(JsonDocument, DeepNestingIsRefusedNotACrash) {
     JsonDocument doc;
     SceneError error;
