@@ -106,26 +106,24 @@ void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int de
     }
 }
 
-bool SceneBuilder::readPlacement(GameObject& object, const JsonValue& entry) {
-    bool ok = true;
+void SceneBuilder::readPlacement(GameObject& object, const JsonValue& entry) {
     std::string error;
     Transform& t = object.transform();
-    if (const JsonValue* p = entry.find("position"); p) {
+    if (const JsonValue* p = entry.find("position")) {
         Vec3 v;
         if (SceneJson::readVec3(*p, v, error)) t.setLocalPosition(v);
-        else { report(p, &object, "position: " + error); ok = false; }
+        else report(p, &object, "position: " + error);
     }
-    if (const JsonValue* r = entry.find("rotation"); r) {
+    if (const JsonValue* r = entry.find("rotation")) {
         Quat q;
         if (SceneJson::readEuler(*r, q, error)) t.setLocalRotation(q);
-        else { report(r, &object, "rotation: " + error); ok = false; }
+        else report(r, &object, "rotation: " + error);
     }
-    if (const JsonValue* s = entry.find("scale"); s) {
+    if (const JsonValue* s = entry.find("scale")) {
         Vec3 v;
         if (SceneJson::readVec3(*s, v, error)) t.setLocalScale(v);
-        else { report(s, &object, "scale: " + error); ok = false; }
+        else report(s, &object, "scale: " + error);
     }
-    return ok;
 }
 
 void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {

@@ -43,7 +43,7 @@ private:
 
     void buildObject(const JsonValue& entry, Transform* parent, int depth);
     void buildComponents(GameObject& object, const JsonValue& list);
-    bool readPlacement(GameObject& object, const JsonValue& entry);
+    void readPlacement(GameObject& object, const JsonValue& entry);
     GameObject* resolve(const JsonValue& reference, std::string& error) override;
     GameObject* resolvePath(std::string_view path, std::string& error) const;
     void report(const JsonValue* at, const GameObject* object, std::string message);
