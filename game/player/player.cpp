@@ -1,5 +1,6 @@
 #include "game/player/player.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/animation/animation.h"
@@ -186,10 +187,13 @@ void KLVPlayer::playHealthIcon(int iconIndex, Name clip) {
 void KLVPlayer::ChangeHealth(int changeValue) {
     const int before = health;
     const int most = healthMax;
+    // Summed wide: an authored "heal everything" of the largest integer must
+    // not wrap around to a kill.
+    const long long after = static_cast<long long>(before) + changeValue;
     if (changeValue > 0 && before < most) {
-        for (index = before; index < before + changeValue && index < most; ++index) playHealthIcon(index, kHealthGain);
+        for (index = before; index < after && index < most; ++index) playHealthIcon(index, kHealthGain);
     }
-    health = std::clamp(before + changeValue, 0, std::max(most, 0));
+    health = static_cast<int>(std::clamp<long long>(after, 0, std::max(most, 0)));
     if (changeValue < 0 && hurtTimeCount <= 0) {
         hurtTimeCount = hurtTime;
         playHealthIcon(health, kHealthLose);

@@ -1,6 +1,8 @@
 // The player's set-up, health icons, hurt window, score display and death.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
 #include "tests/game/fixture/game_world.h"
@@ -115,7 +117,8 @@ INSTANTIATE_TEST_SUITE_P(
                       HealthCase{"GainAtFullHealthAnimatesNothing", 10, false, 2, 10, -1, -1, false},
                       HealthCase{"LossWithTheWindowClosed", 10, false, -3, 7, -1, 7, true},
                       HealthCase{"LossWithTheWindowOpen", 7, true, -1, 6, -1, -1, false},
-                      HealthCase{"LossBelowZeroKills", 2, false, -5, 0, -1, 0, true}),
+                      HealthCase{"LossBelowZeroKills", 2, false, -5, 0, -1, 0, true},
+                      HealthCase{"TheLargestGainFillsUpWithoutWrapping", 9, false, INT_MAX, 10, 9, -1, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlayerTest, AGainOfSeveralPointsAnimatesEachRegainedIcon) {
