@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/targets/enemy.h"
 #include "game/targets/pickup.h"
 #include "tests/game/fixture/game_world.h"
+#include "tests/game/player/weapon_rig.h"
 
 namespace Kelvane {
 namespace {
@@ -220,6 +222,35 @@ TEST_F(ControllerTest, MissingRouteAndCanvasesAreSkipped) {
     game.tap("Cancel");
     EXPECT_TRUE(controller->isPaused);
     EXPECT_EQ(player->transform().position(), (Vec3{0, 0, 0}));
+}
+
+TEST(ControllerInputTest, WithThePointerOverTheInterfaceOnlyThePauseButtonIsRead) {
+    Testing::WeaponRig rig;
+    rig.arm({&rig.weapon("Rifle", 10), &rig.weapon("Pistol", 6)});
+    rig.game.object("EventSystem").addComponent<EventSystem>();
+    // A menu button in the lower left quarter of the screen.
+    Transform& menu = rig.game.canvas("MenuCanvas");
+    Transform& button = rig.game.uiPath(menu, "Button");
+    button.gameObject().getComponent<RectTransform>()->setPlacement({0, 0}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    button.gameObject().addComponent<Image>();
+    rig.start();
+    KLVGameController& controller = *rig.controller;
+
+    rig.game.input().post(InputEvent::mouseMove({100, 100}));
+    rig.game.tap("Fire1");
+    rig.game.tap("Mouse ScrollWheel");
+    EXPECT_EQ(rig.player->shotCount, 0) << "no shot through the menu";
+    EXPECT_EQ(rig.player->weaponIndex, 0) << "no weapon switch through the menu";
+    rig.game.tap("Cancel");
+    EXPECT_TRUE(controller.isPaused);
+    rig.game.tap("Cancel");
+    EXPECT_FALSE(controller.isPaused);
+
+    rig.game.input().post(InputEvent::mouseMove({1000, 600}));
+    rig.game.tap("Fire1");
+    rig.game.tap("Mouse ScrollWheel");
+    EXPECT_EQ(rig.player->shotCount, 1);
+    EXPECT_EQ(rig.player->weaponIndex, 1);
 }
 
 }  // namespace
