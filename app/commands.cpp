@@ -4,6 +4,7 @@
 
 #include "app/headless_run.h"
 #include "app/report.h"
+#include "app/window_play.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_error.h"
 #include "engine/scene/scene_files.h"
@@ -113,7 +114,14 @@ int playScene(const Options& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
-    // No window backend is built in yet.
+    if (!o.run.headless) {
+        WindowPlayOutcome windowed = playInWindow(o, out, err);
+        if (windowed.opened) return windowed.status;
+        if (o.run.window) {
+            err << "kelvane: cannot open a window: " << windowed.reason << "\n";
+            return 1;
+        }
+    }
     out << "kelvane: no window can be opened here; playing \"" << o.run.scene << "\" headless with autoplay\n";
     HeadlessRun run(o, &out);
     std::string error;

@@ -78,7 +78,7 @@ const char* usageText() {
     return "usage:\n"
            "  kelvane run SCENE [--input FILE] [--seed N] [--dt SECONDS] [--seconds S] [--until-end]\n"
            "                    [--autoplay] [--screen WIDTHxHEIGHT] [--phone] [--report FILE|-] [--dump FILE|-]\n"
-           "  kelvane play [SCENE]\n"
+           "  kelvane play [SCENE] [--window|--headless]\n"
            "  kelvane scenes\n"
            "  kelvane check FILE...\n"
            "every command also takes --content DIR (default: content)\n";
@@ -101,6 +101,11 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
         if (a == "--content") {
             if (i + 1 >= args.size()) return fail("--content needs a folder");
             o.contentRoot = args[++i];
+            continue;
+        }
+        if (o.command == CommandKind::Play && (a == "--headless" || a == "--window")) {
+            (a == "--headless" ? o.run.headless : o.run.window) = true;
+            if (o.run.headless && o.run.window) return fail("--window and --headless cannot be used together");
             continue;
         }
         if (o.command == CommandKind::Run || o.command == CommandKind::Play) {

@@ -25,6 +25,8 @@ struct RunOptions {
     std::optional<std::string> report;  // a file, or "-" for standard output
     std::optional<std::string> dump;    // a file, or "-" for standard output
     bool progress = false;              // print route events as they happen (play)
+    bool headless = false;              // play: never open a window (--headless)
+    bool window = false;                // play: a window or an error (--window)
 };
 
 struct Options {

@@ -46,7 +46,7 @@ struct Runtime::Services {
     Services(World& world, AssetRegistry& assets, const RuntimeOptions& o)
         : files(world, assets),
           input(world),
-          mixer(audioBackend),
+          mixer(o.audio ? *o.audio : audioBackend),
           preferences(makePreferences(o, world.log())),
           application(world, o.openWebAddresses ? nullptr : std::make_unique<LoggingLauncher>(world.log())) {}
 

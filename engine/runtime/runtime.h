@@ -24,6 +24,7 @@ namespace Kelvane::Engine {
 
 class InputSource;
 class Input;
+class AudioBackend;
 class PhysicsWorld;
 class AudioMixer;
 class HeadlessAudioBackend;
@@ -45,6 +46,9 @@ struct RuntimeOptions {
     std::filesystem::path preferencesFile;
     // Feeds the input service; none means no device at all (nothing pressed).
     InputSource* input = nullptr;
+    // Plays the sounds; none means the headless backend (timing only). The
+    // caller keeps it alive for the runtime's life.
+    AudioBackend* audio = nullptr;
     // Web addresses are only logged, never opened, unless this is set.
     bool openWebAddresses = false;
 };

@@ -1,0 +1,72 @@
+#include "engine/window/gl_primitive_meshes.h"
+
+#include <epoxy/gl.h>
+
+#include <glm/geometric.hpp>
+#include <vector>
+
+namespace Kelvane::Engine {
+
+namespace {
+
+std::vector<float> positionsAndNormals(const MeshData& mesh) {
+    std::vector<Vec3> normals(mesh.vertices.size(), Vec3(0));
+    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
+        auto a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
+        // Twice the triangle's area, along the way it faces.
+        Vec3 n = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    std::vector<float> out;
+    out.reserve(mesh.vertices.size() * 6);
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        Vec3 n = glm::length(normals[i]) > 0 ? glm::normalize(normals[i]) : Vec3(0, 1, 0);
+        const Vec3& p = mesh.vertices[i];
+        out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
+    }
+    return out;
+}
+
+}  // namespace
+
+GlPrimitiveMeshes::~GlPrimitiveMeshes() {
+    for (Gpu& g : meshes_) {
+        if (!g.vao) continue;
+        glDeleteBuffers(1, &g.vbo);
+        glDeleteBuffers(1, &g.ibo);
+        glDeleteVertexArrays(1, &g.vao);
+    }
+}
+
+GlPrimitiveMeshes::Gpu& GlPrimitiveMeshes::upload(PrimitiveMesh mesh) {
+    Gpu& g = meshes_[static_cast<std::size_t>(mesh)];
+    if (g.vao) return g;
+    auto data = primitiveMeshData(mesh);
+    std::vector<float> vertices = positionsAndNormals(*data);
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data->indices.size() * sizeof(std::uint32_t)),
+                 data->indices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), nullptr);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 6 * sizeof(float), reinterpret_cast<void*>(3 * sizeof(float)));
+    g.indexCount = static_cast<int>(data->indices.size());
+    return g;
+}
+
+void GlPrimitiveMeshes::draw(PrimitiveMesh mesh) {
+    Gpu& g = upload(mesh);
+    glBindVertexArray(g.vao);
+    glDrawElements(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr);
+}
+
+}  // namespace Kelvane::Engine

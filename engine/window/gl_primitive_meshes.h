@@ -1,0 +1,32 @@
+#pragma once
+// The built-in primitive meshes on the GPU: positions and normals, one
+// vertex array per kind, made the first time a kind is drawn. Normals are the
+// area-weighted average of the faces meeting at each vertex, so the cube
+// (whose faces have their own vertices) stays flat and round shapes smooth.
+#include <array>
+
+#include "engine/render/primitive_mesh.h"
+
+namespace Kelvane::Engine {
+
+class GlPrimitiveMeshes {
+public:
+    GlPrimitiveMeshes() = default;
+    ~GlPrimitiveMeshes();
+    GlPrimitiveMeshes(const GlPrimitiveMeshes&) = delete;
+    GlPrimitiveMeshes& operator=(const GlPrimitiveMeshes&) = delete;
+
+    // Binds the mesh's vertex array and draws it (attribute 0 position,
+    // 1 normal).
+    void draw(PrimitiveMesh mesh);
+
+private:
+    struct Gpu {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    Gpu& upload(PrimitiveMesh mesh);
+    std::array<Gpu, 6> meshes_{};
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,51 @@
+#pragma once
+// A desktop window with an OpenGL 3.3 core context (through SDL2), its GL
+// functions loaded by libepoxy. Opening never exits: on failure it answers
+// false with SDL's reason, and leaves SDL as it found it.
+#include <string>
+
+struct SDL_Window;
+
+namespace Kelvane::Engine {
+
+// Whether a desktop session is there to open a window on (an X11 or Wayland
+// display named in the environment). Says nothing about whether opening works.
+bool desktopDisplayNamed();
+
+class SdlWindow {
+public:
+    struct Settings {
+        std::string title = "Kelvane";
+        int width = 1280;
+        int height = 720;
+        bool resizable = true;
+        bool vsync = true;
+        bool hidden = false;  // for tests: a context without showing anything
+        // Only on an X11 or Wayland display: SDL otherwise falls back to its
+        // offscreen driver, which opens a window nobody can see.
+        bool desktopOnly = false;
+    };
+
+    SdlWindow() = default;
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    bool open(const Settings& settings, std::string& error);
+    void close();
+    bool isOpen() const { return window_ != nullptr; }
+
+    // The size GL draws at, in pixels (follows resizes).
+    void drawableSize(int& width, int& height) const;
+    void swap();
+    SDL_Window* handle() const { return window_; }
+    bool vsyncOn() const { return vsync_; }
+
+private:
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    bool videoStarted_ = false;
+    bool vsync_ = false;
+};
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,69 @@
+// How `kelvane play` chooses between a window and the headless fallback.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "tests/app/program.h"
+
+namespace Kelvane::Test {
+namespace {
+
+// Sets (or, with nullopt, removes) an environment variable for one test.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) setenv(name, value->c_str(), 1);
+        else unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+constexpr const char* kFallbackLine = "kelvane: no window can be opened here; playing \"Demo\" headless with autoplay\n";
+
+TEST(KelvanePlayWindow, HeadlessFlagFallsBackEvenWithADisplayNamed) {
+    ScopedEnv display("DISPLAY", ":kelvane-test");
+    ProgramResult r = runKelvane({"play", "--headless"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(kFallbackLine, 0), 0u) << r.out;
+}
+
+TEST(KelvanePlayWindow, WindowFlagFailsWhenNoWindowCanBeOpened) {
+    // No display named at all, and one named that no server answers (SDL
+    // would quietly pick its invisible offscreen driver there).
+    const std::optional<std::string> displays[] = {std::nullopt, ":kelvane-test-no-server"};
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    for (const auto& d : displays) {
+        ScopedEnv display("DISPLAY", d);
+        ProgramResult r = runKelvane({"play", "--window"});
+        EXPECT_EQ(r.status, 1) << d.value_or("(unset)");
+        EXPECT_NE(r.err.find("kelvane: cannot open a window: "), std::string::npos) << r.err;
+        EXPECT_EQ(r.out.find("headless"), std::string::npos) << "no fallback with --window";
+    }
+}
+
+TEST(KelvanePlayWindow, DisplayWithoutServerFallsBackWithTheUsualLine) {
+    ScopedEnv display("DISPLAY", ":kelvane-test-no-server");
+    ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
+    ProgramResult r = runKelvane({"play"});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.rfind(kFallbackLine, 0), 0u) << r.out;
+}
+
+TEST(KelvanePlayWindow, WindowAndHeadlessTogetherAreRefused) {
+    ProgramResult r = runKelvane({"play", "--window", "--headless"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("--window and --headless cannot be used together"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace Kelvane::Test

@@ -1,0 +1,131 @@
+#include "engine/window/gl_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/core.h"
+#include "engine/render/camera.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
+#include "engine/window/sdl_window.h"
+#include "tests/engine/window/window_test_support.h"
+
+namespace Kelvane::Engine {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+
+// A camera at the origin looking along +Z, a red cube 3 units in front of
+// it, black behind, and one white image in the bottom-left corner.
+class GlRendererTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { WindowTest::useHeadlessDevices(); }
+
+    void SetUp() override {
+        SdlWindow::Settings s;
+        s.width = kWidth;
+        s.height = kHeight;
+        s.hidden = true;
+        s.resizable = false;
+        s.vsync = false;
+        std::string error;
+        if (!window.open(s, error)) GTEST_SKIP() << "no GL context here: " << error;
+        ASSERT_TRUE(renderer.init(error)) << error;
+        renderer.background = {0, 0, 0, 1};
+        world.screen() = Screen{kWidth, kHeight, false};
+
+        GameObject& eye = world.createObject("Camera");
+        eye.setTag(Camera::kMainCameraTag);
+        eye.addComponent<Camera>();
+
+        GameObject& cube = world.createObject("Cube");
+        cube.transform().setPosition({0, 0, 3});
+        auto& r = cube.addComponent<Renderer>();
+        r.mesh = "cube";
+        r.material().color = {1, 0, 0, 1};
+
+        GameObject& canvasObject = world.createObject("Canvas");
+        canvasObject.addComponent<Canvas>();
+        GameObject& corner = world.createObject("Corner", &canvasObject.transform());
+        auto& rt = corner.addComponent<RectTransform>();
+        rt.setPivot({0, 0});
+        rt.setPlacement({0, 0}, {0, 0}, {40, 30}, {0, 0});
+        image = &corner.addComponent<Image>();
+        image->setColor({1, 1, 1, 1});
+    }
+
+    void draw() {
+        UiSystem::canvasesInDrawOrder(world).front()->refresh();
+        renderer.render(world, kWidth, kHeight);
+    }
+
+    SdlWindow window;
+    GlRenderer renderer;
+    World world;
+    Image* image = nullptr;
+};
+
+TEST_F(GlRendererTest, DrawsTheCubeAtTheCentreAndTheImageInItsCorner) {
+    draw();
+    Pixel centre = readPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.r, 100) << "the lit red cube";
+    EXPECT_LT(centre.g, 30);
+    EXPECT_LT(centre.b, 30);
+
+    Pixel inCorner = readPixel(5, 5);
+    EXPECT_GT(inCorner.r, 250);
+    EXPECT_GT(inCorner.g, 250);
+    EXPECT_GT(inCorner.b, 250);
+
+    Pixel beside = readPixel(kWidth - 5, kHeight - 5);
+    EXPECT_LT(beside.r + beside.g + beside.b, 10) << "background stays black";
+}
+
+TEST_F(GlRendererTest, InactiveRendererAndImageAreNotDrawn) {
+    world.find("Cube")->setActive(false);
+    image->setEnabled(false);
+    draw();
+    Pixel centre = readPixel(kWidth / 2, kHeight / 2);
+    Pixel inCorner = readPixel(5, 5);
+    EXPECT_LT(centre.r, 10);
+    EXPECT_LT(inCorner.r + inCorner.g + inCorner.b, 10);
+}
+
+TEST_F(GlRendererTest, FilledImageShowsOnlyItsFillAmount) {
+    struct Case {
+        Image::FillMethod method;
+        int origin;
+        Vec2 filledPoint, emptyPoint;  // within the 40 x 30 image
+    };
+    const Case cases[] = {
+        {Image::FillMethod::Horizontal, 0, {5, 15}, {35, 15}},
+        {Image::FillMethod::Horizontal, 1, {35, 15}, {5, 15}},
+        {Image::FillMethod::Vertical, 0, {20, 3}, {20, 27}},
+    };
+    image->setType(Image::Type::Filled);
+    image->setFillAmount(0.5f);
+    for (const Case& c : cases) {
+        image->setFillMethod(c.method);
+        image->setFillOrigin(c.origin);
+        draw();
+        Pixel filled = readPixel(static_cast<int>(c.filledPoint.x), static_cast<int>(c.filledPoint.y));
+        Pixel empty = readPixel(static_cast<int>(c.emptyPoint.x), static_cast<int>(c.emptyPoint.y));
+        EXPECT_GT(filled.g, 250) << "method " << static_cast<int>(c.method) << " origin " << c.origin;
+        EXPECT_LT(empty.g, 10) << "method " << static_cast<int>(c.method) << " origin " << c.origin;
+    }
+}
+
+TEST_F(GlRendererTest, EmissionBrightensTheBaseColour) {
+    Renderer& r = *world.find("Cube")->getComponent<Renderer>();
+    r.material().color = {0, 0, 0, 1};
+    r.material().setColor("_EmissionColor", {0, 0, 1, 1});
+    draw();
+    Pixel centre = readPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(centre.b, 250);
+    EXPECT_LT(centre.r, 10);
+}
+
+}  // namespace
+}  // namespace Kelvane::Engine

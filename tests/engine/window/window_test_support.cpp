@@ -1,0 +1,37 @@
+#include "tests/engine/window/window_test_support.h"
+
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <initializer_list>
+
+namespace Kelvane::Engine::WindowTest {
+
+void useHeadlessDevices() {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("ALSOFT_DRIVERS", "null", 0);
+    // Mesa unloads its driver when the last context goes; keeping it mapped
+    // lets the leak report name it (and the suppressions below match it).
+    for (const char* library : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+                                "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
+        dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+}
+
+}  // namespace Kelvane::Engine::WindowTest
+
+// LeakSanitizer reads these when it starts; only third-party driver
+// libraries are listed, so leaks in our own code still fail the run.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libEGL_mesa\n"
+           "leak:libGLX_mesa\n"
+           "leak:libgallium\n"
+           "leak:swrast_dri\n"
+           "leak:kms_swrast_dri\n"
+           "leak:libLLVM\n"
+           "leak:libSDL2\n"
+           "leak:libopenal\n"
+           "leak:libdbus\n"
+           "leak:libX11\n"
+           "leak:libglapi\n";
+}
