@@ -253,5 +253,39 @@ TEST(ControllerInputTest, WithThePointerOverTheInterfaceOnlyThePauseButtonIsRead
     EXPECT_EQ(rig.player->weaponIndex, 1);
 }
 
+// A dead second player: a phone gives every touch to player 1, a desktop
+// still reads player 2's own buttons.
+TEST(ControllerInputTest, OnAPhoneADeadSecondPlayerLeavesEveryTouchToPlayerOne) {
+    Testing::WeaponRig rig(Screen{800, 400, true});
+    KLVWeapon& rifle = rig.weapon("Rifle", 10);
+    rig.arm({&rifle});
+    KLVPlayer& second = rig.game.player("Player2");
+    second.weapons = {Ref<KLVWeapon>(&rifle)};
+    rig.controller->player2Object = &second;
+    rig.start();
+    second.isDead = true;
+
+    rig.game.input().post(InputEvent::touchBegin(1, {700, 100}));
+    rig.game.tap("Fire1");
+    EXPECT_EQ(rig.player->shotCount, 1) << "the right half belongs to player 1 alone";
+}
+
+TEST(ControllerInputTest, OnADesktopADeadSecondPlayersOwnButtonsAreStillRead) {
+    Testing::WeaponRig rig;
+    KLVWeapon& rifle = rig.weapon("Rifle", 10);
+    rig.arm({&rifle});
+    KLVPlayer& second = rig.game.player("Player2");
+    second.weapons = {Ref<KLVWeapon>(&rifle)};
+    second.reloadButton = "Fire2Player2";
+    rig.controller->player2Object = &second;
+    rig.start();
+    ASSERT_NE(second.currentWeapon(), nullptr);
+    second.isDead = true;
+    second.currentWeapon()->ammoCount = 0;
+
+    rig.game.tap("Fire2Player2");
+    EXPECT_EQ(second.currentWeapon()->ammoCount, 10);
+}
+
 }  // namespace
 }  // namespace Kelvane
