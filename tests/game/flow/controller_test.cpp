@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/targets/enemy.h"
+#include "game/targets/hittable.h"
 #include "game/targets/pickup.h"
 #include "tests/game/fixture/game_world.h"
 #include "tests/game/player/weapon_rig.h"
@@ -251,6 +252,28 @@ TEST(ControllerInputTest, WithThePointerOverTheInterfaceOnlyThePauseButtonIsRead
     rig.game.tap("Mouse ScrollWheel");
     EXPECT_EQ(rig.player->shotCount, 1);
     EXPECT_EQ(rig.player->weaponIndex, 1);
+}
+
+TEST(ControllerInputTest, WhilePlayerOneIsInCoverNeitherPlayerShootsButWeaponsAndPauseStillWork) {
+    Testing::WeaponRig rig;
+    KLVWeapon& rifle = rig.weapon("Rifle", 10);
+    rig.arm({&rifle, &rig.weapon("Pistol", 6)});
+    KLVPlayer& second = rig.game.player("Player2");
+    second.weapons = {Ref<KLVWeapon>(&rifle)};
+    second.shootButton = "Fire1Player2";
+    rig.controller->player2Object = &second;
+    KLVHittable& cover = rig.game.object("Cover").addComponent<KLVHittable>();
+    rig.start();
+    rig.player->hidingObject = &cover;
+
+    rig.game.tap("Fire1");
+    rig.game.tap("Fire1Player2");
+    EXPECT_EQ(rig.player->shotCount, 0);
+    EXPECT_EQ(second.shotCount, 0);
+    rig.game.tap("Mouse ScrollWheel");
+    EXPECT_EQ(rig.player->weaponIndex, 1);
+    rig.game.tap("Cancel");
+    EXPECT_TRUE(rig.controller->isPaused);
 }
 
 // A dead second player: a phone gives every touch to player 1, a desktop
