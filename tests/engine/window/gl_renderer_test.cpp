@@ -2,12 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/core/core.h"
 #include "engine/render/camera.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "engine/ui/ui_system.h"
 #include "engine/window/sdl_window.h"
 #include "tests/engine/window/window_test_support.h"
@@ -57,7 +60,7 @@ protected:
     }
 
     void draw() {
-        UiSystem::canvasesInDrawOrder(world).front()->refresh();
+        UiSystem().layout(world);
         renderer.render(world, kWidth, kHeight);
     }
 
@@ -125,6 +128,68 @@ TEST_F(GlRendererTest, EmissionBrightensTheBaseColour) {
     Pixel centre = readPixel(kWidth / 2, kHeight / 2);
     EXPECT_GT(centre.b, 250);
     EXPECT_LT(centre.r, 10);
+}
+
+// The brightest green value in a block of the framebuffer.
+int brightestGreen(int x0, int y0, int width, int height) {
+    int best = 0;
+    for (int y = y0; y < y0 + height; ++y)
+        for (int x = x0; x < x0 + width; ++x) best = std::max(best, static_cast<int>(readPixel(x, y).g));
+    return best;
+}
+
+TEST_F(GlRendererTest, TextIsDrawnInsideItsRectangleWithItsAlignment) {
+    world.find("Cube")->setActive(false);
+    image->setEnabled(false);
+    GameObject& label = world.createObject("Label", &world.find("Canvas")->transform());
+    auto& rt = label.addComponent<RectTransform>();
+    rt.setPivot({0, 0});
+    rt.setPlacement({0, 0}, {0, 0}, {kWidth, 60}, {0, kHeight - 60});  // the top strip
+    auto& text = label.addComponent<Text>();
+    text.setText("HH");
+    text.setFontSize(30);
+    text.setColor({0, 1, 0, 1});
+
+    const std::pair<Text::Alignment, int> cases[] = {{Text::Alignment::UpperLeft, 0},
+                                                     {Text::Alignment::UpperRight, kWidth - 60}};
+    for (auto [alignment, inkX] : cases) {
+        text.setAlignment(alignment);
+        draw();
+        EXPECT_GT(brightestGreen(inkX, kHeight - 60, 60, 60), 200) << "ink where the alignment puts it";
+        int otherX = inkX == 0 ? kWidth - 60 : 0;
+        EXPECT_LT(brightestGreen(otherX, kHeight - 60, 60, 60), 10) << "no ink on the far side";
+        EXPECT_LT(brightestGreen(0, 0, kWidth, 40), 10) << "nothing below the rectangle";
+    }
+}
+
+TEST_F(GlRendererTest, WorldSpaceCanvasIsDrawnAtItsPlaceAndHiddenBehindTheScene) {
+    image->setEnabled(false);
+    // A green 1 x 1 bar in front of the cube, and the same behind it.
+    auto bar = [&](const char* name, float z) {
+        GameObject& canvasObject = world.createObject(name);
+        auto& canvas = canvasObject.addComponent<Canvas>();
+        canvas.setRenderMode(Canvas::RenderMode::WorldSpace);
+        canvasObject.getComponent<RectTransform>()->setSize({1, 1});
+        canvasObject.transform().setPosition({0, 0, z});
+        GameObject& fill = world.createObject("Fill", &canvasObject.transform());
+        auto& rt = fill.addComponent<RectTransform>();
+        rt.setPlacement({0, 0}, {1, 1}, {0, 0}, {0, 0});
+        fill.addComponent<Image>().setColor({0, 1, 0, 1});
+        return &canvasObject;
+    };
+    GameObject* front = bar("Front", 2);
+    GameObject* back = bar("Back", 5);
+    front->setActive(false);
+    draw();
+    Pixel hidden = readPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(hidden.r, 100) << "the bar behind the cube does not show through";
+    EXPECT_LT(hidden.g, 30);
+    front->setActive(true);
+    back->setActive(false);
+    draw();
+    Pixel shown = readPixel(kWidth / 2, kHeight / 2);
+    EXPECT_GT(shown.g, 250) << "the bar in front of the cube";
+    EXPECT_LT(shown.r, 10);
 }
 
 }  // namespace

@@ -11,6 +11,9 @@ void useHeadlessDevices() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("ALSOFT_DRIVERS", "null", 0);
+    // Mesa's software rasteriser draws on the calling thread: its worker
+    // threads ending during the leak check crash LeakSanitizer's tracer.
+    setenv("LP_NUM_THREADS", "0", 0);
     // Mesa unloads its driver when the last context goes; keeping it mapped
     // lets the leak report name it (and the suppressions below match it).
     for (const char* library : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
