@@ -181,7 +181,8 @@ TEST(KelvaneAutoplay, FinishesTheDemoLevel) {
 }
 
 TEST(KelvanePlay, FallsBackToHeadlessAutoplayAndPrintsTheEndScreen) {
-    ProgramResult r = runKelvane({"play"});
+    // --headless: on a desktop the plain command would open a window and wait.
+    ProgramResult r = runKelvane({"play", "--headless"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("headless with autoplay"), std::string::npos);
     EXPECT_NE(r.out.find("waypoint reached: Range"), std::string::npos);
