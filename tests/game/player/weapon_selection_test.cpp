@@ -197,6 +197,60 @@ TEST_F(WeaponSelection, PickingUpAWeaponFillsAndSelectsANeverSelectedSlotAsACopy
     EXPECT_EQ(rig.plays(shotgun.soundReload), 1);
 }
 
+// A fresh selection waits out its fire rate, however the weapon was chosen.
+struct SwitchCase {
+    const char* what;
+    void (*switchWeapon)(WeaponRig& rig, KLVWeapon& pickup);
+    int selected;
+    friend void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class SwitchWaitsTheFireRate : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SwitchWaitsTheFireRate, NoShotUntilTheNewSelectionHasCountedItsFireRate) {
+    WeaponRig rig;
+    KLVWeapon& rifle = rig.weapon("Rifle", 10);
+    KLVWeapon& shotgun = rig.weapon("Shotgun", 8);
+    rifle.fireRate = shotgun.fireRate = 0.5f;
+    rig.arm({&rifle, &shotgun});
+    KLVWeapon& pickup = rig.weapon("ShotgunPickup", 8);
+    pickup.ammoIcon = shotgun.ammoIcon;
+    rig.start();
+    // Both copies made and ready to fire; the default is selected.
+    rig.player->NextWeapon();
+    rig.game.stepSeconds(1);
+    rig.player->NextWeapon();
+    rig.game.stepSeconds(1);
+    ASSERT_GE(rig.slot(1).fireRateCount, 0.5f);
+    auto shoot = [&] { rig.controller->Shoot(rig.player); };
+
+    GetParam().switchWeapon(rig, pickup);
+    ASSERT_EQ(rig.player->weaponIndex, GetParam().selected);
+    shoot();
+    EXPECT_EQ(rig.player->shotCount, 0);
+    int frames = 0;
+    while (rig.player->shotCount == 0 && frames < 100) {
+        rig.game.step();
+        ++frames;
+        shoot();
+    }
+    const float waited = static_cast<float>(frames) * rig.game.frameTime();
+    EXPECT_GE(waited, 0.5f - 1e-4f);
+    EXPECT_LE(waited, 0.5f + 2 * rig.game.frameTime());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Switches, SwitchWaitsTheFireRate,
+    ::testing::Values(SwitchCase{"next weapon", [](WeaponRig& rig, KLVWeapon&) { rig.player->NextWeapon(); }, 1},
+                      SwitchCase{"weapon pickup", [](WeaponRig& rig, KLVWeapon& p) { rig.player->PickupWeapon(&p); }, 1},
+                      SwitchCase{"next weapon round to the default",
+                                 [](WeaponRig& rig, KLVWeapon&) {
+                                     rig.player->NextWeapon();
+                                     rig.game.stepSeconds(1);
+                                     rig.player->NextWeapon();
+                                 },
+                                 0}));
+
 TEST_F(WeaponSelection, APickupMatchingNoSlotIsIgnored) {
     KLVWeapon& rifle = rig.weapon("Rifle", 10);
     rig.arm({&rifle});
