@@ -230,8 +230,10 @@ GameObject* World::findWithTag(std::string_view tag) const {
 
 std::vector<GameObject*> World::findAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    for (auto& o : objects_)
-        if (o->inScene_ && o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag) out.push_back(o.get());
+    forEachWithTag(tag, [&](GameObject& o) {
+        out.push_back(&o);
+        return true;
+    });
     return out;
 }
 

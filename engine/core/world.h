@@ -115,6 +115,14 @@ public:
     // includeInactive.
     GameObject* findWithTag(std::string_view tag) const;
     std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    // Calls visit(GameObject&) for each active scene object with the tag, in
+    // creation order, until it returns false; allocates nothing.
+    template <class F>
+    void forEachWithTag(std::string_view tag, F&& visit) const {
+        for (auto& o : objects_)
+            if (o->inScene_ && o->activeInHierarchy_ && !o->destroyPending_ && o->tag_ == tag)
+                if (!visit(*o)) return;
+    }
     // A root object by name, or a path "Root/Child", active or not.
     GameObject* find(std::string_view path) const;
     template <class T>

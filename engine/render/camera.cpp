@@ -16,10 +16,17 @@ void Camera::describe(ClassBuilder<Camera>& c) {
 }
 
 Camera* Camera::main(const World& world) {
-    for (GameObject* object : world.findAllWithTag(kMainCameraTag))
-        for (auto& c : object->components())
-            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->enabled()) return camera;
-    return nullptr;
+    // Asked on every shot: look up without building a list.
+    Camera* found = nullptr;
+    world.forEachWithTag(kMainCameraTag, [&](GameObject& object) {
+        for (auto& c : object.components())
+            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->enabled()) {
+                found = camera;
+                return false;
+            }
+        return true;
+    });
+    return found;
 }
 
 namespace {
