@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/ui/authored_option.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/ui_system.h"
 
 namespace Kelvane::Engine {
 
@@ -89,6 +90,9 @@ void Canvas::onCreated() {
     if (!gameObject().getComponent<RectTransform>()) gameObject().addComponent<RectTransform>();
 }
 
-void Canvas::onActivated() { refresh(); }
+void Canvas::onActivated() {
+    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().canvasActivated();
+    refresh();
+}
 
 }  // namespace Kelvane::Engine

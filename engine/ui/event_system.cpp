@@ -10,6 +10,7 @@ KLV_DEFINE_COMPONENT(EventSystem)
 void EventSystem::describe(ClassBuilder<EventSystem>& c) { c.field<&EventSystem::firstSelected_>("firstSelected"); }
 
 EventSystem* EventSystem::current(const World& world) {
+    if (UiSystem* ui = world.service<UiSystem>()) return ui->registry().firstEventSystem(world);
     for (EventSystem* e : world.findObjectsOfType<EventSystem>())
         if (e->isActiveAndEnabled()) return e;
     return nullptr;
@@ -21,6 +22,7 @@ bool EventSystem::isPointerOverInterface() const {
 }
 
 void EventSystem::onActivated() {
+    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().eventSystemActivated();
     if (!selected_) selected_ = firstSelected_;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/ui/authored_option.h"
@@ -77,24 +76,35 @@ int GridLayoutGroup::cellsPerLine(Vec2 area, int cells) const {
     return std::clamp(fit, 1, std::max(cells, 1));
 }
 
+namespace {
+// The children the grid places: active ones with a RectTransform, in order.
+template <class F>
+void forEachCell(const Transform& grid, F&& visit) {
+    for (Transform* child : grid.children()) {
+        GameObject& o = child->gameObject();
+        if (!o.activeSelf()) continue;
+        if (auto* rt = o.getComponent<RectTransform>()) visit(*rt);
+    }
+}
+}  // namespace
+
+// Two walks over the children (count, then place) rather than a list of
+// cells: the interface lays out every frame and should not allocate.
 void GridLayoutGroup::layout() {
     RectTransform* self = gameObject().getComponent<RectTransform>();
     if (!self) return;
-    std::vector<RectTransform*> cells;
-    for (Transform* child : transform().children()) {
-        GameObject& o = child->gameObject();
-        if (!o.activeSelf()) continue;
-        if (auto* rt = o.getComponent<RectTransform>()) cells.push_back(rt);
-    }
-    if (cells.empty()) return;
-    int count = static_cast<int>(cells.size());
+    int count = 0;
+    forEachCell(transform(), [&](RectTransform&) { ++count; });
+    if (count == 0) return;
     int perLine = cellsPerLine(self->size(), count);
     bool horizontal = startAxis() == Axis::Horizontal;
     Vec2 corner = cornerPoint(startCorner());
     // Away from the corner: right or left, down or up.
     Vec2 direction(corner.x == 0 ? 1.0f : -1.0f, corner.y == 0 ? 1.0f : -1.0f);
-    for (int i = 0; i < count; ++i) {
+    int i = 0;
+    forEachCell(transform(), [&](RectTransform& cell) {
         int along = i % perLine, line = i / perLine;
+        ++i;
         int column = horizontal ? along : line;
         int row = horizontal ? line : along;
         Vec2 offset(static_cast<float>(column) * (cellSize_.x + spacing_.x),
@@ -102,9 +112,8 @@ void GridLayoutGroup::layout() {
         // The cell's bottom-left corner relative to the start corner.
         Vec2 cellMin(direction.x > 0 ? offset.x : -(offset.x + cellSize_.x),
                      direction.y > 0 ? offset.y : -(offset.y + cellSize_.y));
-        RectTransform& cell = *cells[static_cast<std::size_t>(i)];
         cell.setPlacement(corner, corner, cellSize_, cellMin + cell.pivot() * cellSize_);
-    }
+    });
 }
 
 void GridLayoutGroup::onCreated() {

@@ -33,6 +33,27 @@ void clickOnce(Button* b, std::vector<Button*>& clicked) {
     b->click();
 }
 
+bool drawnAsRoot(const Canvas* c) { return c && c->isActiveAndEnabled() && c->isRootCanvas(); }
+
+// Calls visit(canvas) for every active root canvas, in draw order. Walks the
+// service's list by index and checks each canvas as it comes, so a hook that
+// changes the interface meanwhile cannot leave it reading a stale entry.
+template <class F>
+void forEachCanvasInDrawOrder(const World& world, F&& visit) {
+    if (UiSystem* ui = world.service<UiSystem>()) {
+        const SceneMembers<Canvas>& canvases = ui->registry().canvasesInOrder(world);
+        for (std::size_t i = 0; i < canvases.size(); ++i)
+            if (Canvas* c = canvases.at(i); drawnAsRoot(c)) visit(*c);
+        return;
+    }
+    std::vector<Canvas*> roots;
+    for (Canvas* c : world.findObjectsOfType<Canvas>())
+        if (drawnAsRoot(c)) roots.push_back(c);
+    std::stable_sort(roots.begin(), roots.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    for (Canvas* c : roots) visit(*c);
+}
+
 }  // namespace
 
 // Top-down, each element after its parent, handing the parent's size down
@@ -50,20 +71,22 @@ void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 
         if (child->gameObject().activeSelf()) layoutTree(child->gameObject(), rt, size);
 }
 
+void UiSystem::canvasesInDrawOrder(const World& world, std::vector<Canvas*>& out) {
+    out.clear();
+    forEachCanvasInDrawOrder(world, [&](Canvas& c) { out.push_back(&c); });
+}
+
 std::vector<Canvas*> UiSystem::canvasesInDrawOrder(const World& world) {
     std::vector<Canvas*> out;
-    for (Canvas* c : world.findObjectsOfType<Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
+    canvasesInDrawOrder(world, out);
     return out;
 }
 
 void UiSystem::layout(World& world) {
-    for (Canvas* c : canvasesInDrawOrder(world)) {
-        c->refresh();
-        layoutTree(c->gameObject(), nullptr, Vec2(0, 0));
-    }
+    forEachCanvasInDrawOrder(world, [](Canvas& c) {
+        c.refresh();
+        layoutTree(c.gameObject(), nullptr, Vec2(0, 0));
+    });
 }
 
 Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
@@ -71,8 +94,9 @@ Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
     auto visit = [&](Graphic& g) {
         if (g.catchesPointerAt(point)) top = &g;
     };
-    for (Canvas* c : canvasesInDrawOrder(world))
-        if (c->isScreenSpace()) visitGraphics(c->gameObject(), visit);
+    forEachCanvasInDrawOrder(world, [&](Canvas& c) {
+        if (c.isScreenSpace()) visitGraphics(c.gameObject(), visit);
+    });
     return top;
 }
 
@@ -148,10 +172,10 @@ void UiSystem::beginFrame(World& world) {
     layout(world);
     if (!input_) return;
     // A touch that the platform also reports as a pointer press clicks once.
-    std::vector<Button*> clicked;
-    handleTouches(world, clicked);
-    handlePointer(world, clicked);
-    handleSubmit(world, clicked);
+    clickedThisFrame_.clear();
+    handleTouches(world, clickedThisFrame_);
+    handlePointer(world, clickedThisFrame_);
+    handleSubmit(world, clickedThisFrame_);
 }
 
 void UiSystem::afterUpdate(World& world) { layout(world); }

@@ -13,11 +13,16 @@
 //
 // Hit testing walks only active screen-space canvases; world-space canvases
 // are drawn but do not catch the pointer.
+//
+// The service keeps the world's canvases and event systems between frames
+// (interface_registry.h), so a steady frame neither scans the scene nor
+// allocates. A world without the service is answered by scanning it.
 #include <memory>
 #include <vector>
 
 #include "engine/core/ref.h"
 #include "engine/core/world.h"
+#include "engine/ui/interface_registry.h"
 #include "engine/ui/ui_input.h"
 
 namespace Kelvane::Engine {
@@ -41,6 +46,9 @@ public:
 
     // Active root canvases in draw order, bottom first.
     static std::vector<Canvas*> canvasesInDrawOrder(const World& world);
+    // The same into `out` (cleared first), keeping its capacity: a renderer
+    // asking every frame with the same vector allocates nothing.
+    static void canvasesInDrawOrder(const World& world, std::vector<Canvas*>& out);
     // The graphic drawn on top at a screen point that catches the pointer.
     static Graphic* topmostGraphicAt(const World& world, Vec2 point);
     // The button a press at that point reaches, or null (see button.h).
@@ -48,6 +56,9 @@ public:
     static bool isOverInterface(const World& world, Vec2 point);
     // The pointer or any current touch over the interface.
     bool isPointerOverInterface(const World& world) const;
+
+    // Canvases and event systems report here when they become active.
+    InterfaceRegistry& registry() { return registry_; }
 
 private:
     static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize);
@@ -63,6 +74,8 @@ private:
     UiInput* input_;
     Ref<Button> pointerPress_;
     std::vector<TouchPress> touchPresses_;
+    std::vector<Button*> clickedThisFrame_;  // reused every frame
+    InterfaceRegistry registry_;
 };
 
 }  // namespace Kelvane::Engine

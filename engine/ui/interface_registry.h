@@ -1,0 +1,29 @@
+#pragma once
+// The canvases and event systems of the UiSystem's world, kept between frames
+// (see scene_members.h): canvases in draw order, event systems in scene order.
+// Canvases and event systems tell it when they become active; the steady
+// frame then asks it without scanning the scene or allocating.
+#include "engine/ui/scene_members.h"
+
+namespace Kelvane::Engine {
+
+class Canvas;
+class EventSystem;
+
+class InterfaceRegistry {
+public:
+    void canvasActivated() { canvases_.markChanged(); }
+    void eventSystemActivated() { eventSystems_.markChanged(); }
+
+    // Every active, enabled canvas, root or nested, by sortingOrder and then
+    // scene order. Re-sorted only when a member or a sortingOrder changed.
+    const SceneMembers<Canvas>& canvasesInOrder(const World& world);
+    // The first active, enabled event system in scene order, or null.
+    EventSystem* firstEventSystem(const World& world);
+
+private:
+    SceneMembers<Canvas> canvases_;
+    SceneMembers<EventSystem> eventSystems_;
+};
+
+}  // namespace Kelvane::Engine
