@@ -4,6 +4,7 @@ the levels share their interface and targets. Run from anywhere:
     python3 content/generate_levels.py
 The files it writes are committed; edit here, then rerun."""
 import json
+import math
 import os
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
@@ -105,9 +106,11 @@ def end_canvas(name, title, with_score):
 
 # ---- the world ---------------------------------------------------------------
 
-def target(name, position, bonus=100, health=10):
+def target(name, position, bonus=100, health=10, styled=False):
     """A shootable board: the bullseye doubles damage and bonus, the board
-    takes the rest; a world-space health bar floats above it."""
+    takes the rest; a world-space health bar floats above it. A styled board
+    (the demo's) is a thin cream panel with painted red rings, standing on a
+    wooden post down to the ground; its colliders are the plain board's."""
     path = "Targets/" + name
     bar = obj("HealthBar", [comp("Canvas", renderMode="WorldSpace"),
                             comp("RectTransform", sizeDelta=[100, 12])],
@@ -116,6 +119,20 @@ def target(name, position, bonus=100, health=10):
                                  image("pictures/bar_full.png", type="Filled", fillMethod="Horizontal",
                                        fillAmount=1)])])],
               position=[0, 0.9, 0], scale=[0.01, 0.01, 0.01])
+    if styled:
+        # The panel's scale makes its unit collider the plain board's 1.2 x 1.2 x 0.1.
+        board = obj("Board", [comp("BoxCollider", size=[1, 1, 1]),
+                              comp("Renderer", mesh="cube", material=material(BOARD))], scale=[1.2, 1.2, 0.1])
+        post = position[1] - 0.6  # from the board's lower edge down to the ground
+        paint = [disc("Ring", [0, 0, -0.062], 0.92, RED), disc("Inner", [0, 0, -0.072], 0.62, BOARD),
+                 disc("Dot", [0, 0, -0.082], 0.3, RED),
+                 obj("Post", [comp("Renderer", mesh="cylinder", material=material(WOOD_DARK))],
+                     position=[0, -0.6 - post / 2, 0.1], scale=[0.12, post / 2, 0.12]),
+                 obj("Foot", [comp("Renderer", mesh="cube", material=material(WOOD_DARK))],
+                     position=[0, 0.05 - position[1], 0.1], scale=[0.7, 0.1, 0.5])]
+    else:
+        board = obj("Board", [comp("BoxCollider", size=[1.2, 1.2, 0.1]), comp("Renderer", mesh="cube")])
+        paint = []
     return obj(name, [
         comp("KLVDestroyable", health=health, bonus=bonus, healthBar=path + "/HealthBar",
              hitEffect={"template": "HitSpark"}, deathEffect={"template": "TargetBurst"},
@@ -126,9 +143,8 @@ def target(name, position, bonus=100, health=10):
              ]),
     ], [
         obj("Bullseye", [comp("BoxCollider", size=[0.4, 0.4, 0.1])], position=[0, 0, -0.1]),
-        obj("Board", [comp("BoxCollider", size=[1.2, 1.2, 0.1]), comp("Renderer", mesh="cube")]),
-        bar,
-    ], position=list(position))
+        board,
+    ] + paint + [bar], position=list(position))
 
 
 def waypoint(name, position, next_names, move_delay=0.0, rotation=(0, 0, 0), **extra):
@@ -137,7 +153,7 @@ def waypoint(name, position, next_names, move_delay=0.0, rotation=(0, 0, 0), **e
                position=list(position), rotation=list(rotation))
 
 
-def level(route, targets, with_arrows):
+def level(route, targets, with_arrows, scenery=()):
     controller = dict(playerObject="Player", currentWaypoint="Route/" + route[0]["name"], startDelay=1,
                       gameCanvas="GameCanvas", pauseCanvas="PauseCanvas", gameOverCanvas="GameOverCanvas",
                       victoryCanvas="VictoryCanvas", mainMenuLevelName="Demo",
@@ -154,6 +170,7 @@ def level(route, targets, with_arrows):
                             playerHead="Player/Head", soundHurt="sounds/hurt.wav", soundHit="sounds/hit.wav")],
             [obj("Head", [comp("Camera", fieldOfView=60)], tag="MainCamera")], position=list(start)),
         obj("Ground", [comp("BoxCollider", size=[200, 0.2, 200])], position=[0, -0.1, 0]),
+    ] + ([obj("Scenery", children=list(scenery))] if scenery else []) + [
         obj("Route", children=route),
         obj("Targets", children=targets),
         game_canvas(),
@@ -164,20 +181,293 @@ def level(route, targets, with_arrows):
     ]}
 
 
-def demo():
-    """The full demo: a start, a range of three boards, a fork with arrows,
-    two more boards on the left path, the finish."""
-    route = [
-        waypoint("Start", [0, EYE, 0], ["Range"], move_delay=0.5),
-        waypoint("Range", [0, EYE, 10], ["Fork"], move_delay=5),
-        waypoint("Fork", [0, EYE, 16], ["LeftPath", "RightPath"]),
-        waypoint("LeftPath", [-6, EYE, 26], ["Finish"], move_delay=4),
-        waypoint("RightPath", [6, EYE, 26], ["Finish"], move_delay=1),
-        waypoint("Finish", [0, EYE, 40], []),
+# ---- scenery ------------------------------------------------------------------
+# Static primitives with colours only: nothing here has a collider, so the
+# scenery never stops a shot nor hides a target from the autoplay's aim.
+
+GRASS = (0.44, 0.62, 0.33)
+MEADOW = (0.52, 0.68, 0.36)
+HILL = (0.36, 0.52, 0.33)
+MOUNTAIN = (0.55, 0.60, 0.68)
+STREET = (0.80, 0.72, 0.56)  # the shared street up to the fork
+MARKET_LANE = (0.76, 0.50, 0.36)  # the left branch: warm brick
+GARDEN_WALK = (0.66, 0.70, 0.74)  # the right branch: cool flagstones
+PLAZA = (0.86, 0.83, 0.76)
+STONE = (0.72, 0.69, 0.63)
+STONE_DARK = (0.52, 0.50, 0.47)
+PLASTER = (0.93, 0.86, 0.70)
+OCHRE = (0.88, 0.66, 0.38)
+PLASTER_BLUE = (0.76, 0.82, 0.88)
+SLATE = (0.34, 0.38, 0.46)  # the backdrop behind the first boards
+ROOF = (0.70, 0.34, 0.24)
+ROOF_BLUE = (0.30, 0.40, 0.55)
+WOOD = (0.66, 0.47, 0.27)
+WOOD_DARK = (0.40, 0.27, 0.16)
+HEDGE = (0.22, 0.45, 0.24)
+LEAVES = (0.30, 0.55, 0.26)
+WATER = (0.35, 0.62, 0.88)
+BOARD = (0.96, 0.93, 0.84)
+RED = (0.84, 0.16, 0.12)
+WHITE = (0.95, 0.95, 0.93)
+GOLD = (0.95, 0.75, 0.25)
+GREEN_FLAG = (0.20, 0.62, 0.35)
+BLUE_FLAG = (0.22, 0.42, 0.80)
+
+
+def material(color, glow=None):
+    m = {"color": list(color)}
+    if glow is not None:
+        m["colors"] = [{"name": "_EmissionColor", "value": list(glow) + [1]}]
+    return m
+
+
+def shape(name, mesh, position, scale, color, yaw=0, rotation=None, glow=None):
+    return obj(name, [comp("Renderer", mesh=mesh, material=material(color, glow))],
+               position=[round(v, 3) for v in position],
+               rotation=rotation if rotation is not None else ([0, round(yaw, 2), 0] if yaw else None),
+               scale=[round(v, 3) for v in scale])
+
+
+def disc(name, position, diameter, color):
+    """A flat round face toward −z (the way the route looks), 2 cm thick."""
+    return shape(name, "cylinder", position, [diameter, 0.01, diameter], color, rotation=[90, 0, 0])
+
+
+def box(name, x, z, size, color, y=0, yaw=0, glow=None):
+    """A cube standing on height y (its lower face there)."""
+    return shape(name, "cube", [x, y + size[1] / 2, z], size, color, yaw, glow=glow)
+
+
+def column(name, x, z, radius, height, color, y=0):
+    return shape(name, "cylinder", [x, y + height / 2, z], [2 * radius, height / 2, 2 * radius], color)
+
+
+def ball(name, x, y, z, size, color, glow=None):
+    return shape(name, "sphere", [x, y, z], size, color, glow=glow)
+
+
+def lane(name, a, b, width, color, height=0.03):
+    """A strip of paving from a to b (x, z) lying on the grass."""
+    dx, dz = b[0] - a[0], b[1] - a[1]
+    length = math.hypot(dx, dz) + width * 0.5  # the ends overlap the next strip
+    return shape(name, "cube", [(a[0] + b[0]) / 2, height / 2, (a[1] + b[1]) / 2], [width, height, length], color,
+                 math.degrees(math.atan2(dx, dz)))
+
+
+def building(name, x0, x1, z0, z1, height, wall, roof, ridge_along_x=True):
+    """A block with a gable roof: the roof is a cube turned 45 degrees about
+    the ridge, half sunk into the block."""
+    w, d = x1 - x0, z1 - z0
+    cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+    span = d if ridge_along_x else w
+    side = span / math.sqrt(2) + 0.3
+    roof_rotation = [45, 0, 0] if ridge_along_x else [0, 0, 45]
+    # A hair shorter than the block, so its gable ends hide the roof's lower half.
+    roof_scale = [w - 0.04, side, side] if ridge_along_x else [side, side, d - 0.04]
+    return obj(name, children=[
+        shape("Walls", "cube", [cx, height / 2, cz], [w, height, d], wall),
+        shape("Roof", "cube", [cx, height, cz], roof_scale, roof, rotation=roof_rotation),
+    ])
+
+
+def windows(name, x0, x1, z, y0, rows, color, spacing=2.0, facing_z=True):
+    """Dark window panes on a wall facing −z at depth z (or facing ±x at x=z)."""
+    panes = []
+    n = int((x1 - x0) // spacing)
+    for r in range(rows):
+        for i in range(n):
+            u = x0 + spacing * (i + 0.5) + ((x1 - x0) - n * spacing) / 2
+            y = y0 + r * 2.2
+            pos = [u, y, z] if facing_z else [z, y, u]
+            size = [0.9, 1.1, 0.06] if facing_z else [0.06, 1.1, 0.9]
+            panes.append(shape("Pane%d_%d" % (r, i), "cube", pos, size, color))
+    return obj(name, children=panes)
+
+
+def crate(name, x, z, size=1.0, y=0, yaw=0):
+    return obj(name, children=[
+        box("Box", x, z, [size, size, size], WOOD, y, yaw),
+        box("Band", x, z, [size * 1.02, size * 0.16, size * 1.02], WOOD_DARK, y + size * 0.42, yaw),
+    ])
+
+
+def barrel(name, x, z):
+    return obj(name, children=[column("Staves", x, z, 0.4, 1.1, WOOD),
+                               column("Hoop", x, z, 0.42, 0.1, WOOD_DARK, y=0.8),
+                               column("Hoop2", x, z, 0.42, 0.1, WOOD_DARK, y=0.2)])
+
+
+def tree(name, x, z, height=3.0, crown=2.6):
+    return obj(name, children=[column("Trunk", x, z, 0.22, height, WOOD_DARK),
+                               ball("Crown", x, height + crown * 0.3, z, [crown, crown * 0.9, crown], LEAVES),
+                               ball("Crown2", x + crown * 0.25, height + crown * 0.05, z - crown * 0.2,
+                                    [crown * 0.7] * 3, HEDGE)])
+
+
+def pine(name, x, z, height=5.0):
+    """A far tree: a trunk and a stack of squashed dark spheres."""
+    return obj(name, children=[column("Trunk", x, z, 0.25, height * 0.4, WOOD_DARK)] + [
+        ball("Layer%d" % i, x, height * (0.4 + 0.18 * i), z, [height * (0.5 - 0.1 * i)] * 2 + [height * (0.5 - 0.1 * i)],
+             HEDGE) for i in range(3)])
+
+
+def stall(name, x, z, awning, yaw=0):
+    """A market stall: a counter, four poles and a striped awning."""
+    c, s = math.cos(math.radians(yaw)), math.sin(math.radians(yaw))
+
+    def at(u, v):  # local (u right, v forward) to world
+        return x + u * c + v * s, z - u * s + v * c
+    parts = [box("Counter", *at(0, 0), [2.4, 1.0, 1.0], WOOD, yaw=yaw)]
+    for i, (u, v) in enumerate([(-1.2, -0.6), (1.2, -0.6), (-1.2, 0.6), (1.2, 0.6)]):
+        px, pz = at(u, v)
+        parts.append(column("Pole%d" % i, px, pz, 0.06, 2.3, WOOD_DARK))
+    for i in range(4):
+        px, pz = at(-0.9 + 0.6 * i, 0)
+        parts.append(shape("Stripe%d" % i, "cube", [px, 2.35, pz], [0.6, 0.08, 1.6],
+                           awning if i % 2 == 0 else WHITE, rotation=[-12, yaw, 0]))
+    parts.append(box("Goods", *at(-0.5, 0), [0.5, 0.3, 0.5], GOLD, y=1.0, yaw=yaw + 15))
+    parts.append(box("Goods2", *at(0.5, 0.1), [0.4, 0.35, 0.4], GREEN_FLAG, y=1.0, yaw=yaw - 10))
+    return obj(name, children=parts)
+
+
+def flag(name, x, z, color, height=5.0, yaw=0):
+    return obj(name, children=[column("Pole", x, z, 0.07, height, STONE_DARK),
+                               ball("Knob", x, height + 0.08, z, [0.2] * 3, GOLD),
+                               shape("Cloth", "cube", [x + 0.7, height - 0.55, z], [1.3, 0.9, 0.04], color, yaw)])
+
+
+def scenery():
+    """The demo's little town. The route runs north (+z): a gate, the first
+    courtyard with three boards against a dark slate hall, the fork in front
+    of the hall, a warm market lane on the left (two boards among stalls and
+    crates), a cool garden walk with pillars and a fountain on the right,
+    and a stone plaza with a monument and flags at the finish."""
+    land = [
+        shape("Grass", "plane", [0, 0, 30], [30, 1, 30], GRASS),
+        shape("Meadow", "cylinder", [0, 0.005, 30], [70, 0.005, 70], MEADOW),
+        ball("HillWest", -70, 0, 70, [70, 22, 60], HILL),
+        ball("HillNorth", 15, 0, 130, [120, 30, 50], HILL),
+        ball("HillEast", 80, 0, 60, [60, 18, 80], HILL),
+        ball("Mountain", -30, 0, 190, [140, 70, 60], MOUNTAIN),
+        ball("Mountain2", 70, 0, 200, [110, 50, 60], MOUNTAIN),
     ]
-    targets = [target("Board1", [-3, EYE, 22]), target("Board2", [0, EYE, 22]), target("Board3", [3, EYE, 22]),
-               target("Board4", [-9, EYE, 34]), target("Board5", [-4, EYE, 34])]
-    return level(route, targets, True)
+    far_trees = [pine("Pine%d" % i, x, z, h) for i, (x, z, h) in enumerate([
+        (-24, 10, 6), (-27, 24, 7), (-23, 38, 5.5), (-28, 52, 7.5), (-20, 64, 6), (-8, 70, 7), (8, 72, 6.5),
+        (22, 66, 7), (27, 50, 6), (25, 36, 7.5), (28, 20, 6), (24, 6, 5.5), (-34, 44, 8), (34, 30, 8)])]
+    streets = [
+        lane("Street", (0, -30), (0, 17), 4.5, STREET),
+        lane("MarketLane", (0, 17), (-9, 28), 3.2, MARKET_LANE),
+        lane("MarketLane2", (-9, 28), (0, 44), 3.2, MARKET_LANE),
+        lane("GardenWalk", (0, 17), (9, 28), 3.2, GARDEN_WALK, height=0.035),
+        lane("GardenWalk2", (9, 28), (0, 44), 3.2, GARDEN_WALK, height=0.035),
+        shape("Plaza", "cylinder", [0, 0.04, 50], [18, 0.04, 18], PLAZA),
+    ]
+    gate = obj("Gate", children=[
+        box("PillarLeft", -3.4, 3, [1.2, 5.2, 1.2], STONE), box("PillarRight", 3.4, 3, [1.2, 5.2, 1.2], STONE),
+        box("Lintel", 0, 3, [8.2, 0.9, 1.4], STONE_DARK, y=5.2),
+        box("Crest", 0, 2.25, [1.6, 0.7, 0.1], GOLD, y=5.3),
+        box("WallLeft", -12, 3, [16, 3.4, 0.8], STONE), box("WallRight", 12, 3, [16, 3.4, 0.8], STONE),
+        box("TowerLeft", -20.5, 3, [2.4, 5, 2.4], STONE_DARK), box("TowerRight", 20.5, 3, [2.4, 5, 2.4], STONE_DARK),
+        shape("BannerLeft", "cube", [-3.4, 3.6, 2.35], [0.9, 2.0, 0.05], RED),
+        shape("BannerRight", "cube", [3.4, 3.6, 2.35], [0.9, 2.0, 0.05], RED),
+        tree("OutsideTree1", -7.5, -1.0, 3.0, 2.8), tree("OutsideTree2", 9.0, 0.0, 3.4, 3.0),
+        pine("OutsidePine", -15, -1.5, 6), box("Milestone", 3.2, -3.0, [0.5, 0.8, 0.3], STONE_DARK),
+    ])
+    courtyard = obj("Courtyard", children=[
+        building("HouseLeft", -14, -6.5, 7, 15, 5, PLASTER, ROOF),
+        windows("HouseLeftWindows", 7.5, 14.5, -6.45, 2.2, 2, SLATE, facing_z=False),
+        building("HouseRight", 6.5, 13, 6, 13, 6, PLASTER_BLUE, ROOF_BLUE),
+        windows("HouseRightWindows", 6.5, 12.5, 6.45, 2.4, 2, SLATE, facing_z=False),
+        building("Hall", -3.6, 3.6, 24.5, 34, 7.5, SLATE, ROOF_BLUE, ridge_along_x=False),
+        box("HallDoor", 0, 24.45, [1.8, 2.8, 0.1], WOOD_DARK),
+        windows("HallWindows", -3.6, 3.6, 24.45, 6.1, 1, PLASTER, spacing=2.4),
+        windows("HallWindowsWest", 25, 34, -3.65, 2.4, 2, PLASTER, spacing=2.4, facing_z=False),
+        windows("HallWindowsEast", 25, 34, 3.65, 2.4, 2, PLASTER, spacing=2.4, facing_z=False),
+        box("HallLintel", 0, 24.4, [7.6, 0.35, 0.25], STONE, y=5.2),
+        box("HallTower", 0, 29, [2.6, 4, 2.6], STONE, y=7.5),
+        shape("HallTowerCap", "cube", [0, 12.2, 29], [2.2, 2.2, 2.2], ROOF_BLUE, rotation=[45, 45, 0]),
+        shape("Clock", "cylinder", [0, 9.8, 27.65], [1.4, 0.03, 1.4], WHITE, rotation=[90, 0, 0]),
+        crate("Crate1", -4.6, 10.5, 1.0, yaw=12), crate("Crate2", -5.3, 11.8, 0.8, yaw=-8),
+        crate("Crate3", -4.8, 10.7, 0.7, y=1.0, yaw=30),
+        barrel("Barrel1", 4.8, 14.5), barrel("Barrel2", 5.5, 15.4),
+        column("Well", 5.0, 19.5, 0.9, 0.9, STONE), column("WellWater", 5.0, 19.5, 0.75, 0.92, WATER),
+        box("Bench", -5.2, 20, [0.6, 0.5, 2.2], WOOD),
+    ])
+    market = obj("Market", children=[
+        building("ShopWest", -19, -13, 20, 30, 5.5, OCHRE, ROOF),
+        windows("ShopWestWindows", 21, 29, -12.95, 2.2, 2, WOOD_DARK, facing_z=False),
+        building("ShopNorth", -20, -7.5, 41.5, 47, 6, PLASTER, ROOF),
+        windows("ShopNorthWindows", -19, -8.5, 41.45, 2.4, 2, WOOD_DARK),
+        building("Tavern", -19, -13.5, 31.5, 39, 4.5, OCHRE, ROOF, ridge_along_x=False),
+        windows("TavernWindows", 32, 38.5, -13.45, 2.2, 1, PLASTER, spacing=2.2, facing_z=False),
+        box("TavernDoor", -13.45, 35.2, [0.1, 2.3, 1.3], WOOD_DARK),
+        shape("TavernSign", "cube", [-13.0, 3.0, 33.2], [0.06, 0.7, 0.9], RED),
+        stall("StallRed", -13.2, 26, RED, yaw=90), stall("StallBlue", -4.6, 33.5, BLUE_FLAG, yaw=-70),
+        crate("Crate4", -11.5, 38.8, 1.0, yaw=5), crate("Crate5", -10.4, 39.2, 0.9, yaw=-20),
+        crate("Crate6", -11.0, 38.9, 0.8, y=1.0, yaw=15), crate("Crate7", -7.6, 21.4, 0.9, yaw=25),
+        barrel("Barrel3", -6.2, 40.0), barrel("Barrel4", -12.6, 33.0), barrel("Barrel5", -6.9, 35.4),
+    ])
+    garden = obj("Garden", children=[
+        box("HedgeEast", 15.5, 30, [1.2, 1.3, 20], HEDGE),
+        box("HedgeNorth", 11.5, 41.5, [8, 1.3, 1.2], HEDGE),
+        box("HedgeWest", 4.6, 23, [1.0, 1.0, 4.0], HEDGE, yaw=-40),
+    ] + [obj("Pillar%d" % i, children=[
+        column("Shaft", 13.2, z, 0.38, 3.6, WHITE),
+        box("Base", 13.2, z, [1.0, 0.3, 1.0], STONE),
+        box("Capital", 13.2, z, [1.0, 0.3, 1.0], STONE, y=3.6)]) for i, z in enumerate([20, 24, 28, 32, 36])] + [
+        box("Architrave", 13.2, 28, [1.2, 0.5, 17.2], STONE, y=3.9),
+        column("FountainBasin", 11.0, 36.0, 2.0, 0.7, STONE),
+        column("FountainWater", 11.0, 36.0, 1.8, 0.72, WATER),
+        column("FountainColumn", 11.0, 36.0, 0.25, 1.9, STONE),
+        column("FountainBowl", 11.0, 36.0, 0.8, 0.2, STONE, y=1.9),
+        ball("FountainSpray", 11.0, 2.25, 36.0, [0.9, 0.6, 0.9], WATER, glow=(0.1, 0.15, 0.2)),
+        tree("Tree1", 17.5, 24, 3.2, 3.0), tree("Tree2", 17.8, 38, 3.5, 3.2), tree("Tree3", 6.5, 39.5, 2.8, 2.4),
+        tree("Tree4", 9.5, 19.5, 2.6, 2.4),
+    ])
+    plaza = obj("Finish", children=[
+        box("PlinthLow", 0, 56, [5, 0.5, 5], STONE), box("PlinthHigh", 0, 56, [3.4, 0.6, 3.4], STONE_DARK, y=0.5),
+        box("Obelisk", 0, 56, [1.3, 7, 1.3], WHITE, y=1.1),
+        shape("ObeliskTip", "cube", [0, 8.1, 56], [0.95, 0.95, 0.95], GOLD, rotation=[45, 45, 0],
+              glow=(0.25, 0.18, 0.0)),
+        # The finish arch: both branches pass under it on the way to the plaza.
+        box("ArchLeft", -3.8, 41, [0.9, 4.6, 0.9], STONE), box("ArchRight", 3.8, 41, [0.9, 4.6, 0.9], STONE),
+        box("ArchBeam", 0, 41, [8.6, 0.7, 1.0], STONE_DARK, y=4.6),
+        box("ArchBanner", 0, 40.45, [5.5, 0.9, 0.08], GREEN_FLAG, y=3.55),
+        box("ArchBannerStripe", 0, 40.4, [5.5, 0.15, 0.08], GOLD, y=3.55),
+        flag("FlagWest", -6.5, 53, RED), flag("FlagEast", 6.5, 53, BLUE_FLAG),
+        flag("FlagWest2", -8.5, 47, GREEN_FLAG, 4.2), flag("FlagEast2", 8.5, 47, GOLD, 4.2),
+        building("TownHall", -9, 9, 62, 70, 8, PLASTER, ROOF),
+        windows("TownHallWindows", -8, 8, 61.95, 2.6, 2, SLATE, spacing=2.4),
+        box("TownHallDoor", 0, 61.9, [2.2, 3.2, 0.1], WOOD_DARK),
+        column("LampWest", -5, 50, 0.1, 3.0, STONE_DARK), ball("LampWestLight", -5, 3.15, 50, [0.45] * 3, GOLD,
+                                                                glow=(0.5, 0.4, 0.15)),
+        column("LampEast", 5, 50, 0.1, 3.0, STONE_DARK), ball("LampEastLight", 5, 3.15, 50, [0.45] * 3, GOLD,
+                                                              glow=(0.5, 0.4, 0.15)),
+    ])
+    return [obj("Land", children=land + far_trees), obj("Streets", children=streets), gate, courtyard, market,
+            garden, plaza]
+
+
+def demo():
+    """The full demo: through the town gate into a courtyard where three
+    boards stand against a dark hall; at the fork in front of the hall the
+    arrows offer the market lane on the left (two more boards among stalls
+    and crates) or the garden walk on the right (pillars and a fountain);
+    both meet again on the finish plaza before the monument."""
+    route = [
+        waypoint("Start", [0, EYE, -4], ["Range"], move_delay=0.5, moveSpeed=6),
+        waypoint("Range", [0, EYE, 12], ["Fork"], move_delay=5, moveSpeed=5),
+        waypoint("Fork", [0, EYE, 17], ["LeftPath", "RightPath"], moveSpeed=6, turnSpeed=40),
+        waypoint("LeftPath", [-9, EYE, 28], ["Finish"], move_delay=4, rotation=(0, -22, 0), moveSpeed=6,
+                 turnSpeed=30),
+        waypoint("RightPath", [9, EYE, 28], ["Finish"], move_delay=1, rotation=(0, 28, 0), moveSpeed=6,
+                 turnSpeed=30),
+        waypoint("Finish", [0, EYE, 44], []),
+    ]
+    targets = [target("Board1", [-2.8, EYE, 23], styled=True), target("Board2", [0, 2.3, 23.4], styled=True),
+               target("Board3", [2.8, EYE, 23], styled=True),
+               target("Board4", [-12.6, EYE, 36.5], styled=True), target("Board5", [-8.4, 2.1, 38.6], styled=True)]
+    return level(route, targets, True, scenery())
 
 
 def shooting_range():
@@ -197,9 +487,26 @@ def templates():
                                                recoil=[1, 3], ammoIcon="pictures/ammo.png",
                                                soundShoot="sounds/shoot.wav", soundEmpty="sounds/empty.wav",
                                                soundReload="sounds/reload.wav", crosshair="pictures/crosshair.png")])]}
+    # The branch arrow: a flat glowing yellow shaft with a chevron head on a
+    # sign below eye height, tipped up toward the camera so its shape reads.
+    # The shaft's scale turns its collider into the 0.3 x 0.3 x 1.2 box the
+    # arrow is picked by.
+    arrow_look = material((1.0, 0.82, 0.15), glow=(0.45, 0.32, 0.0))
+    tip, wing = 1.0, 0.9
+
+    def barb(side):  # one half of the head, from the tip back and out to one side
+        yaw = 38 * side
+        dx, dz = math.sin(math.radians(yaw)) * wing / 2, math.cos(math.radians(yaw)) * wing / 2
+        return obj("Barb" + ("Left" if side > 0 else "Right"),
+                   [comp("Renderer", mesh="cube", material=arrow_look)],
+                   position=[round(-dx, 3), 0, round(tip - dz, 3)], rotation=[0, yaw, 0],
+                   scale=[0.26, 0.12, wing])
     arrow = {"objects": [obj("BranchArrow", [comp("KLVWaypointArrow", lookAtCamera=False)], [
-        obj("Shaft", [comp("BoxCollider", size=[0.3, 0.3, 1.2]), comp("Renderer", mesh="cube")],
-            position=[0, 0, 2]),
+        obj("Sign", children=[
+            obj("Shaft", [comp("BoxCollider", size=[1, 2.5, 1]),
+                          comp("Renderer", mesh="cube", material=arrow_look)], scale=[0.3, 0.12, 1.2]),
+            barb(1), barb(-1),
+        ], position=[0, -0.75, 3.0], rotation=[-35, 0, 0]),
     ])]}
     spark = {"objects": [obj("HitSpark")]}
     burst = {"objects": [obj("TargetBurst", [])]}
