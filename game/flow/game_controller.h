@@ -75,6 +75,8 @@ public:
     // Aiming and shooting (game/player/aiming.cpp, game/player/shooting.cpp).
     void Aiming(KLVPlayer* player);
     void Shoot(KLVPlayer* player);
+    // The pick-up ray (game/player/pick_up_item.cpp).
+    void PickUpItem(KLVPlayer* player);
 
     static void describe(Engine::ClassBuilder<KLVGameController>& c);
 

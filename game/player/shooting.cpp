@@ -200,7 +200,8 @@ void KLVGameController::serveTriggers() {
                 player.Reload(true);
             }
         }
-        // Holding the shoot button to pick up joins here with the item inventory.
+        // Holding the shoot button picks up, whatever the weapon's state.
+        if (input->buttonHeld(shootButton)) PickUpItem(&player);
     };
 
     KLVPlayer* second = player2Object.get();
