@@ -173,6 +173,7 @@ void Animation::stopByMessage() { stop(); }
 void Animation::onCreated() { buildStates(); }
 
 void Animation::onActivated() {
+    AnimationDriver::onActivated();
     if (playAutomatically_ && clip_) play();
 }
 

@@ -1,6 +1,8 @@
 #include "engine/animation/animation_driver.h"
 
+#include "engine/animation/animation_system.h"
 #include "engine/core/game_object.h"
+#include "engine/core/world.h"
 
 namespace Kelvane::Engine {
 
@@ -8,6 +10,10 @@ KLV_DEFINE_COMPONENT(AnimationDriver)
 
 void AnimationDriver::describe(ClassBuilder<AnimationDriver>& c) {
     c.field<&AnimationDriver::useUnscaledTime_>("useUnscaledTime");
+}
+
+void AnimationDriver::onActivated() {
+    if (AnimationSystem* system = world().service<AnimationSystem>()) system->driverActivated();
 }
 
 void AnimationDriver::fireEvents(const std::vector<const AnimationEvent*>& due) {

@@ -20,6 +20,10 @@ public:
     // One frame of `seconds`: advance, pose, call the events reached.
     virtual void advance(float seconds) = 0;
 
+    // Tells the world's AnimationSystem a player joined. Players that
+    // override it call this one first.
+    void onActivated() override;
+
     static void describe(ClassBuilder<AnimationDriver>& c);
 
 protected:

@@ -127,6 +127,7 @@ void Animator::advance(float seconds) {
 }
 
 void Animator::onActivated() {
+    AnimationDriver::onActivated();
     buildStates();
     if (states_.empty()) return;
     int start = 0;

@@ -1,9 +1,9 @@
 #pragma once
 // The canvases and event systems of the UiSystem's world, kept between frames
-// (see scene_members.h): canvases in draw order, event systems in scene order.
+// (see engine/core/scene_members.h): canvases in draw order, event systems in scene order.
 // Canvases and event systems tell it when they become active; the steady
 // frame then asks it without scanning the scene or allocating.
-#include "engine/ui/scene_members.h"
+#include "engine/core/scene_members.h"
 
 namespace Kelvane::Engine {
 

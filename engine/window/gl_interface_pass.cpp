@@ -137,19 +137,19 @@ void GlInterfacePass::draw(const World& world, int width, int height, const glm:
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    std::vector<Canvas*> canvases = UiSystem::canvasesInDrawOrder(world);
+    UiSystem::canvasesInDrawOrder(world, canvases_);
     if (viewProjection) {
         // Behind walls and boards, as anything else in the world.
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
-        for (Canvas* c : canvases)
+        for (Canvas* c : canvases_)
             if (!c->isScreenSpace()) drawTree(c->gameObject(), *viewProjection, static_cast<float>(height));
         flush();
     }
     glDisable(GL_DEPTH_TEST);
     // Screen pixels, origin bottom left.
     glm::mat4 screen = glm::ortho(0.0f, static_cast<float>(width), 0.0f, static_cast<float>(height), -1.0f, 1.0f);
-    for (Canvas* c : canvases)
+    for (Canvas* c : canvases_)
         if (c->isScreenSpace()) drawTree(c->gameObject(), screen, static_cast<float>(height));
     flush();
     glDepthMask(GL_TRUE);

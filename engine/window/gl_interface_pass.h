@@ -23,6 +23,7 @@
 
 namespace Kelvane::Engine {
 
+class Canvas;
 class GameObject;
 class Image;
 class Picture;
@@ -61,6 +62,7 @@ private:
     GlProgram program_;
     int alphaUniform_ = -1;
     unsigned vao_ = 0, vbo_ = 0, white_ = 0;
+    std::vector<Canvas*> canvases_;  // this frame's, kept so a frame allocates no list
     std::vector<Vertex> batch_;
     unsigned batchTexture_ = 0;
     Sampling batchSampling_ = Sampling::Colour;

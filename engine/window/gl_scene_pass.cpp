@@ -59,10 +59,13 @@ bool GlScenePass::init(std::string& error) {
 }
 
 void GlScenePass::draw(const World& world, const glm::mat4& viewProjection) {
-    std::vector<const Renderer*> opaque, blended;
+    opaque_.clear();
+    blended_.clear();
+    // Still a scan of the scene: renderers do not report when they become
+    // active, so there is no kept list of them to ask.
     for (const Renderer* r : world.findObjectsOfType<Renderer>()) {
         if (!r->isActiveAndEnabled() || !r->primitive()) continue;
-        (r->material().color.a < 1 ? blended : opaque).push_back(r);
+        (r->material().color.a < 1 ? blended_ : opaque_).push_back(r);
     }
     program_.use();
     Vec3 light = glm::normalize(lightDirection);
@@ -87,12 +90,12 @@ void GlScenePass::draw(const World& world, const glm::mat4& viewProjection) {
     };
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    for (const Renderer* r : opaque) drawOne(*r);
-    if (!blended.empty()) {
+    for (const Renderer* r : opaque_) drawOne(*r);
+    if (!blended_.empty()) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
-        for (const Renderer* r : blended) drawOne(*r);
+        for (const Renderer* r : blended_) drawOne(*r);
         glDepthMask(GL_TRUE);
     }
     glBindVertexArray(0);

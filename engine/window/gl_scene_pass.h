@@ -4,6 +4,8 @@
 // light (plus a little ambient light), with its emission colour added.
 // Opaque objects first, then those with a base alpha below 1, blended.
 // Mesh files are not drawn here.
+#include <vector>
+
 #include <glm/mat4x4.hpp>
 
 #include "engine/math/types.h"
@@ -12,6 +14,7 @@
 
 namespace Kelvane::Engine {
 
+class Renderer;
 class World;
 
 class GlScenePass {
@@ -26,6 +29,8 @@ public:
 private:
     GlProgram program_;
     GlPrimitiveMeshes meshes_;
+    // This frame's renderers, kept so the sorting allocates nothing.
+    std::vector<const Renderer*> opaque_, blended_;
     int mvp_ = -1, model_ = -1, normal_ = -1, color_ = -1, emission_ = -1, light_ = -1, ambient_ = -1;
 };
 

@@ -57,6 +57,7 @@ protected:
         world.screen().width = 800;
         world.screen().height = 600;
         world.addSystem(animation);
+        world.setService<AnimationSystem>(&animation);
         world.addSystem(ui);
         world.setService<UiSystem>(&ui);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // The active, enabled components of one class in a world, kept from frame to
-// frame so the interface need not scan the whole scene each time it asks.
+// frame so a service that visits them every frame (the interface's canvases,
+// the animation players) need not scan the whole scene each time it asks.
 //
 // A component marks the list changed when it becomes active; the next update
 // then takes the scene's list once (World::findObjectsOfType), which also
@@ -8,6 +9,10 @@
 // were asked to be destroyed or are gone are dropped by the update without a
 // scan. So a component going away never has to reach the list's owner, which
 // matters while a world tears down: its services may already be gone.
+// A steady frame (no activation since the last update) allocates nothing.
+//
+// Walking the list by index while members' hooks run is safe: nothing but
+// update() changes it, and at() reads null for a member destroyed meanwhile.
 //
 // Members are those World::findObjectsOfType<T>() returns that are active and
 // enabled; sceneRank keeps their order in it.
