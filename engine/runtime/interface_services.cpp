@@ -17,6 +17,9 @@ struct InterfaceServices::Parts {
 
 InterfaceServices::InterfaceServices(World& world, const Input& input) : parts_(std::make_unique<Parts>(input)) {
     world.addSystem(parts_->animation);
+    // As services, both keep their active members between frames instead of
+    // scanning the scene every frame.
+    world.setService<AnimationSystem>(&parts_->animation);
     world.setService<UiSystem>(&parts_->ui);
     world.addSystem(parts_->ui);
 }
