@@ -63,7 +63,9 @@ TEST_F(PickUp, ReachesPickupsAndArrowsWithinAThousandUnits) {
         level.start();
         level.controller->PickUpItem(level.player);
         EXPECT_EQ(probe.received, c.expected) << c.kind << " at " << c.distance;
-        if (c.expected) EXPECT_EQ(probe.from, level.player);
+        if (c.expected) {
+            EXPECT_EQ(probe.from, level.player);
+        }
     }
 }
 
