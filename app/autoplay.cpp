@@ -54,18 +54,50 @@ void Autoplay::tap(std::vector<InputEvent>& out, const std::string& button, bool
     }
 }
 
-bool Autoplay::chooseArrow(KLVPlayer& player, double now) {
-    KLVWaypointArrow* first = nullptr;
+std::optional<Vec2> Autoplay::arrowToAim() const {
+    // The first arrow on offer (scene order) when it shows; else the nearest
+    // one that shows; else none, and the branch waits.
+    std::vector<KLVWaypointArrow*> arrows;
     for (KLVWaypointArrow* a : world_->findObjectsOfType<KLVWaypointArrow>())
-        if (!a->isPickedup) { first = a; break; }
-    if (!first) {
+        if (!a->isPickedup) arrows.push_back(a);
+    if (arrows.empty()) return std::nullopt;
+    if (auto screen = screenPointInView(*world_, aimPointOf(arrows.front()->gameObject()))) return screen;
+    auto eye = cameraPosition(*world_);
+    if (!eye) return std::nullopt;
+    std::optional<Target> best;
+    for (KLVWaypointArrow* a : arrows) consider(*world_, a->gameObject(), *eye, best);
+    if (!best) return std::nullopt;
+    return best->screen;
+}
+
+bool Autoplay::chooseArrow(KLVPlayer& player, double now, std::vector<InputEvent>& out) {
+    bool offered = false;
+    for (KLVWaypointArrow* a : world_->findObjectsOfType<KLVWaypointArrow>())
+        if (!a->isPickedup) { offered = true; break; }
+    if (!offered) {
         arrowSeenAt_ = -1;
         return false;
     }
     if (arrowSeenAt_ < 0) arrowSeenAt_ = now;
+    tap(out, player.reloadButton, reloadHeld_, false);
+
+    auto screen = arrowToAim();
+    if (!screen) {
+        // Nothing to aim at: let go of the trigger and wait.
+        if (shootHeld_) tap(out, player.shootButton, shootHeld_, false);
+        return true;
+    }
+    aim_ = *screen;
+    out.push_back(InputEvent::mouseMove(*screen));
+    // After a moment on show, hold the shoot button on the arrow: the game's
+    // pick-up ray then chooses it. The button stays down until it is chosen.
     if (now - arrowSeenAt_ >= kArrowDelay) {
-        first->gameObject().sendMessageUpwards(Name("Pickup"), MessageArg::of(static_cast<Component*>(&player)));
-        arrowSeenAt_ = -1;
+        if (!shootHeld_) {
+            out.push_back(InputEvent::namedPress(Name(player.shootButton)));
+            shootHeld_ = true;
+        }
+    } else if (shootHeld_) {
+        tap(out, player.shootButton, shootHeld_, false);
     }
     return true;
 }
@@ -80,7 +112,7 @@ void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
         tap(out, player ? player->reloadButton : "Fire2", reloadHeld_, false);
         return;
     }
-    if (chooseArrow(*player, frame.time)) return;
+    if (chooseArrow(*player, frame.time, out)) return;
 
     KLVWeapon* weapon = nullptr;
     if (player->weaponIndex >= 0 && static_cast<std::size_t>(player->weaponIndex) < player->weapons.size())

@@ -3,9 +3,10 @@
 // Every frame it aims the pointer at the nearest active, alive target or
 // pickup in view and clicks the shoot button when the weapon is ready,
 // taps the reload button when the magazine is empty, and at a branch chooses
-// the first arrow. It only reads the game's state; the one thing it does
-// directly is to send an arrow its "Pickup" message, standing in for the
-// pick-up ray.
+// the first arrow (scene order) by pointing at it and holding the shoot
+// button, so that the game's pick-up ray picks it. When that arrow is off
+// screen it points at the nearest arrow on screen; with none on screen it
+// waits. It only reads the game's state and sends nothing but input.
 #include <optional>
 #include <vector>
 
@@ -20,7 +21,8 @@ namespace Kelvane::App {
 
 class Autoplay : public Engine::InputSource {
 public:
-    // Seconds an arrow is on show before it is chosen, as a person would.
+    // Seconds an arrow is on show before the shoot button goes down on it, as
+    // a person would.
     static constexpr double kArrowDelay = 0.5;
 
     void attach(Engine::World& world) { world_ = &world; }
@@ -31,7 +33,10 @@ public:
 
 private:
     void tap(std::vector<Engine::InputEvent>& out, const std::string& button, bool& heldLastFrame, bool want);
-    bool chooseArrow(KLVPlayer& player, double now);
+    // At a branch: aims at an arrow and holds the shoot button; false when no
+    // arrow is on offer.
+    bool chooseArrow(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
+    std::optional<Engine::Vec2> arrowToAim() const;
 
     Engine::World* world_ = nullptr;
     std::optional<Engine::Vec2> aim_;

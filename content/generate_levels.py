@@ -501,10 +501,12 @@ def templates():
                    [comp("Renderer", mesh="cube", material=arrow_look)],
                    position=[round(-dx, 3), 0, round(tip - dz, 3)], rotation=[0, yaw, 0],
                    scale=[0.26, 0.12, wing])
-    arrow = {"objects": [obj("BranchArrow", [comp("KLVWaypointArrow", lookAtCamera=False)], [
+    # The pick-up ray chooses an arrow only when it strikes the arrow's own
+    # object, so the collider sits on the root, around the sign.
+    arrow = {"objects": [obj("BranchArrow", [comp("KLVWaypointArrow", lookAtCamera=False),
+                                             comp("BoxCollider", center=[0, -0.75, 3.0], size=[0.4, 0.4, 1.2])], [
         obj("Sign", children=[
-            obj("Shaft", [comp("BoxCollider", size=[1, 2.5, 1]),
-                          comp("Renderer", mesh="cube", material=arrow_look)], scale=[0.3, 0.12, 1.2]),
+            obj("Shaft", [comp("Renderer", mesh="cube", material=arrow_look)], scale=[0.3, 0.12, 1.2]),
             barb(1), barb(-1),
         ], position=[0, -0.75, 3.0], rotation=[-35, 0, 0]),
     ])]}
