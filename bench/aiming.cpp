@@ -2,9 +2,7 @@
 // run: time per aim and heap allocations per aim (the goal is none).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/allocation_counter.h"
 
 #include "engine/input/input.h"
 #include "engine/runtime/runtime.h"
@@ -14,25 +12,6 @@
 #include "game/flow/register_game_classes.h"
 #include "game/flow/waypoint.h"
 #include "game/player/player.h"
-
-namespace {
-
-std::atomic<long long> allocations{0};
-
-}  // namespace
-
-// Counting replacements of the global allocation functions. GCC takes the
-// free() inside a replaced delete for a mismatch; it pairs with malloc() here.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -64,14 +43,14 @@ void BM_AimingPerPlayerFrame(benchmark::State& state) {
     runtime.driver().step();
     controller.currentWaypoint = &waypoint;
 
-    const long long before = allocations.load();
+    const long long before = Kelvane::Bench::heapAllocations();
     for (auto _ : state) {
         player.usingMouse = true;
         player.currentRecoil = {5, 20, 0};
         controller.Aiming(&player);
         benchmark::DoNotOptimize(player.aimPosition);
     }
-    const long long made = allocations.load() - before;
+    const long long made = Kelvane::Bench::heapAllocations() - before;
     state.SetItemsProcessed(state.iterations());
     state.counters["allocations_per_aim"] =
         benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);

@@ -13,44 +13,14 @@
 // frame time that does not grow with the number of other objects.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
+#include "bench/allocation_counter.h"
+
 #include <memory>
-#include <new>
 
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_system.h"
 #include "engine/animation/animator.h"
 #include "engine/core/core.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-
-void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace Kelvane::Engine;
 
@@ -104,9 +74,9 @@ void runFrames(benchmark::State& state, bool asService) {
     }
     driver.run(240);  // every list at its steady size
 
-    const long long before = allocations.load();
+    const long long before = Kelvane::Bench::heapAllocations();
     for (auto _ : state) driver.step();
-    const long long counted = allocations.load() - before;
+    const long long counted = Kelvane::Bench::heapAllocations() - before;
     world.setService<AnimationSystem>(nullptr);
     state.SetItemsProcessed(state.iterations());
     state.counters["allocations_per_frame"] =

@@ -8,40 +8,9 @@
 // and per delivered message; the goal for both is 0.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "bench/allocation_counter.h"
 
 #include "engine/core/core.h"
-
-namespace {
-std::atomic<long long> allocations{0};
-
-void* allocate(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* allocateAligned(std::size_t size, std::align_val_t align) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return allocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 using namespace Kelvane::Engine;
 
@@ -94,9 +63,9 @@ void BM_Allocations_SteadyStateFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i) world.step(1.0 / 60);  // every list at its steady size
 
-    const long long before = allocations.load();
+    const long long before = Kelvane::Bench::heapAllocations();
     for (auto _ : state) world.step(1.0 / 60);
-    const long long counted = allocations.load() - before;
+    const long long counted = Kelvane::Bench::heapAllocations() - before;
     state.SetItemsProcessed(state.iterations());
     state.counters["allocations_per_frame"] =
         benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
@@ -110,10 +79,10 @@ void BM_Allocations_PerDeliveredMessage(benchmark::State& state) {
     GameObject& head = world.createObject("Head", &enemy.transform());
     head.addComponent<Target>();
     const Name changeHealth("ChangeHealth");
-    const long long before = allocations.load();
+    const long long before = Kelvane::Bench::heapAllocations();
     long long delivered = 0;
     for (auto _ : state) delivered += head.sendMessageUpwards(changeHealth, MessageArg::of(2.5f));
-    const long long counted = allocations.load() - before;
+    const long long counted = Kelvane::Bench::heapAllocations() - before;
     state.SetItemsProcessed(delivered);
     state.counters["allocations_per_message"] =
         benchmark::Counter(static_cast<double>(counted) / static_cast<double>(delivered));
