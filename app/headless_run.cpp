@@ -50,11 +50,10 @@ bool HeadlessRun::start(std::string& error) {
     return loadScene(error);
 }
 
-bool HeadlessRun::loadScene(std::string& error) {
-    const std::string& scene = options_.run.scene;
-    World& world = runtime_->world();
+bool loadSceneArgument(Runtime& runtime, const std::string& scene, std::string& error) {
+    World& world = runtime.world();
     std::size_t logBefore = world.log().entries().size();
-    bool ok = isScenePath(scene) ? runtime_->loadSceneFile(scene) : runtime_->loadScene(scene);
+    bool ok = isScenePath(scene) ? runtime.loadSceneFile(scene) : runtime.loadScene(scene);
     if (ok) return true;
     error = "cannot load the scene \"" + scene + "\"";
     const auto& entries = world.log().entries();
@@ -62,6 +61,8 @@ bool HeadlessRun::loadScene(std::string& error) {
         if (entries[i].level != LogLevel::Info) error += "\n  " + entries[i].text;
     return false;
 }
+
+bool HeadlessRun::loadScene(std::string& error) { return loadSceneArgument(*runtime_, options_.run.scene, error); }
 
 void HeadlessRun::run() {
     const RunOptions& run = options_.run;

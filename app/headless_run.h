@@ -51,4 +51,8 @@ private:
 // A scene argument that names a file rather than a scene of the list.
 bool isScenePath(const std::string& scene);
 
+// Loads the scene argument (a file or a scene of the list); on failure `error`
+// says which scene and carries the loader's warnings and errors.
+bool loadSceneArgument(Engine::Runtime& runtime, const std::string& scene, std::string& error);
+
 }  // namespace Kelvane::App

@@ -22,17 +22,6 @@ namespace {
 
 WindowPlayOutcome noWindow(std::string reason) { return {false, 0, std::move(reason)}; }
 
-bool loadScene(Runtime& runtime, const std::string& scene, std::string& error) {
-    World& world = runtime.world();
-    std::size_t logBefore = world.log().entries().size();
-    bool ok = isScenePath(scene) ? runtime.loadSceneFile(scene) : runtime.loadScene(scene);
-    if (ok) return true;
-    error = "cannot load the scene \"" + scene + "\"";
-    const auto& entries = world.log().entries();
-    for (std::size_t i = logBefore; i < entries.size(); ++i)
-        if (entries[i].level != LogLevel::Info) error += "\n  " + entries[i].text;
-    return false;
-}
 
 // What the play needs besides the window, made in order and freed in reverse:
 // the runtime (its world) goes before the input source and audio it uses.
@@ -117,7 +106,7 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     World& world = session.runtime->world();
     session.input->setScreen(world.screen());
     followWindowSize(window, world);
-    if (!loadScene(*session.runtime, run.scene, error)) {
+    if (!loadSceneArgument(*session.runtime, run.scene, error)) {
         err << "kelvane: " << error << "\n";
         return {true, 1, {}};
     }

@@ -60,20 +60,7 @@ GameObject& World::createDetached(std::string name, Transform* parent) {
 
 void World::registerComponent(Component& c) { components_.push_back(&c); }
 
-void World::addToScene(GameObject& root) {
-    if (ending_) return;
-    std::vector<GameObject*> stack{&root};
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (o->inScene_ || o->tornDown_) continue;
-        o->inScene_ = true;
-        for (auto& c : o->components_) registerComponent(*c);
-        auto& kids = o->transform_.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
-    }
-    root.refreshActive();
-}
+void World::addToScene(GameObject& root) { addToScene(std::vector<GameObject*>{&root}); }
 
 void World::addToScene(const std::vector<GameObject*>& roots) {
     if (ending_) return;
