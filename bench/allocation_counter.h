@@ -3,6 +3,8 @@
 // delete. Include it in exactly one source file of a benchmark program (each
 // bench/*.cpp is a program of its own) and read heapAllocations() before and
 // after the work measured.
+#include <benchmark/benchmark.h>
+
 #include <atomic>
 #include <cstdlib>
 #include <new>
@@ -24,6 +26,18 @@ inline void* countedAllocateAligned(std::size_t size, std::align_val_t align) {
     std::size_t a = static_cast<std::size_t>(align);
     if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
     throw std::bad_alloc();
+}
+
+// Runs one frame per iteration and reports the frame count as items and the
+// heap allocations per frame as the counter "allocations_per_frame".
+template <class StepFrame>
+void stepFramesCountingAllocations(benchmark::State& state, StepFrame stepFrame) {
+    const long long before = heapAllocations();
+    for (auto _ : state) stepFrame();
+    const long long counted = heapAllocations() - before;
+    state.SetItemsProcessed(state.iterations());
+    state.counters["allocations_per_frame"] =
+        benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
 }
 
 }  // namespace Kelvane::Bench

@@ -74,13 +74,8 @@ void runFrames(benchmark::State& state, bool asService) {
     }
     driver.run(240);  // every list at its steady size
 
-    const long long before = Kelvane::Bench::heapAllocations();
-    for (auto _ : state) driver.step();
-    const long long counted = Kelvane::Bench::heapAllocations() - before;
+    Kelvane::Bench::stepFramesCountingAllocations(state, [&] { driver.step(); });
     world.setService<AnimationSystem>(nullptr);
-    state.SetItemsProcessed(state.iterations());
-    state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
 }
 
 void BM_AnimationFrame(benchmark::State& state) { runFrames(state, true); }

@@ -63,12 +63,7 @@ void BM_Allocations_SteadyStateFrame(benchmark::State& state) {
     }
     for (int i = 0; i < 120; ++i) world.step(1.0 / 60);  // every list at its steady size
 
-    const long long before = Kelvane::Bench::heapAllocations();
-    for (auto _ : state) world.step(1.0 / 60);
-    const long long counted = Kelvane::Bench::heapAllocations() - before;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+    Kelvane::Bench::stepFramesCountingAllocations(state, [&] { world.step(1.0 / 60); });
 }
 BENCHMARK(BM_Allocations_SteadyStateFrame)->Unit(benchmark::kMicrosecond);
 

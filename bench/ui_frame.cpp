@@ -116,12 +116,7 @@ void runFrames(benchmark::State& state, bool withInterface) {
     }
     for (int i = 0; i < 240; ++i) runtime.driver().step();  // every list at its steady size
 
-    const long long before = Kelvane::Bench::heapAllocations();
-    for (auto _ : state) runtime.driver().step();
-    const long long counted = Kelvane::Bench::heapAllocations() - before;
-    state.SetItemsProcessed(state.iterations());
-    state.counters["allocations_per_frame"] =
-        benchmark::Counter(static_cast<double>(counted) / static_cast<double>(state.iterations()));
+    Kelvane::Bench::stepFramesCountingAllocations(state, [&] { runtime.driver().step(); });
 }
 
 void BM_UiFrame(benchmark::State& state) { runFrames(state, true); }

@@ -67,27 +67,26 @@ void Animator::enter(int index, float normalizedTime) {
     s.setPlaying(true);
 }
 
-bool Animator::play(std::string_view name) {
+int Animator::stateToPlay(std::string_view name) {
     buildStates();
     int i = find(name);
-    if (i < 0) {
+    if (i < 0)
         world().log().warning("Animator on \"" + gameObject().path() + "\": no state named \"" + std::string(name) +
                               "\"");
-        return false;
-    }
+    return i;
+}
+
+bool Animator::play(std::string_view name) {
+    int i = stateToPlay(name);
+    if (i < 0) return false;
     if (i == current_ && playback_[static_cast<std::size_t>(i)].playing()) return true;
     enter(i, 0);
     return true;
 }
 
 bool Animator::play(std::string_view name, float normalizedTime) {
-    buildStates();
-    int i = find(name);
-    if (i < 0) {
-        world().log().warning("Animator on \"" + gameObject().path() + "\": no state named \"" + std::string(name) +
-                              "\"");
-        return false;
-    }
+    int i = stateToPlay(name);
+    if (i < 0) return false;
     enter(i, normalizedTime);
     return true;
 }

@@ -54,6 +54,8 @@ public:
 private:
     void buildStates();
     int find(std::string_view name) const;
+    // The state's index for play(), or -1 with a warning in the log.
+    int stateToPlay(std::string_view name);
     void enter(int index, float normalizedTime);
 
     std::vector<AnimatorStateEntry> states_;
