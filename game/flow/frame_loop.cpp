@@ -35,7 +35,9 @@ void KLVGameController::onUpdate() {
     countFireRates();
     if (!pointerOverInterface()) {
         serveTriggers();
-        // Then, in this order: cover, use item, next item; then next weapon.
+        // Cover comes here, before the items.
+        useItems();
+        nextItems();
         switchWeapons();
     }
     // The wave-end test joins here; it runs whether or not the pointer is
@@ -91,6 +93,17 @@ void KLVGameController::freeLook() {
     if (!waypoint || playerMoving || !playerObject || playerOneHiding() || waypoint->lookAtEnemies) return;
     const Vec2 look = playerObject->freeLookDirection;
     viewOf(*playerObject).setEulerAngles(waypoint->transform().eulerAngles() + Vec3{-look.y, look.x, 0});
+}
+
+// Frame-loop steps: the use-item and next-item buttons, player 1 first.
+void KLVGameController::useItems() {
+    if (playerObject && pressed(world(), playerObject->useItemButton)) playerObject->UseItem();
+    if (player2Object && pressed(world(), player2Object->useItemButton)) player2Object->UseItem();
+}
+
+void KLVGameController::nextItems() {
+    if (playerObject && pressed(world(), playerObject->nextItemButton)) playerObject->NextItem();
+    if (player2Object && pressed(world(), player2Object->nextItemButton)) player2Object->NextItem();
 }
 
 bool KLVGameController::pointerOverInterface() const {

@@ -101,6 +101,8 @@ private:
     void countFireRates();
     bool pointerOverInterface() const;
     void serveTriggers();
+    void useItems();
+    void nextItems();
     void switchWeapons();
     void servePauseButton();
     Engine::Transform& viewOf(KLVPlayer& player) const;

@@ -5,11 +5,14 @@
 #include "game/flow/waypoint_arrow.h"
 #include "game/player/player.h"
 #include "game/player/weapon.h"
+#include "game/targets/area_of_effect.h"
 #include "game/targets/destroyable.h"
 #include "game/targets/enemy.h"
+#include "game/targets/fuse.h"
 #include "game/targets/hittable.h"
 #include "game/targets/pickup.h"
 #include "game/targets/projectile.h"
+#include "game/targets/throw.h"
 
 namespace Kelvane {
 
@@ -24,6 +27,9 @@ void registerGameClasses() {
     KLVEnemy::staticClass();
     KLVPickup::staticClass();
     KLVProjectile::staticClass();
+    KLVThrow::staticClass();
+    KLVAreaOfEffect::staticClass();
+    KLVFuse::staticClass();
 }
 
 }  // namespace Kelvane

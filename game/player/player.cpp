@@ -69,6 +69,8 @@ void KLVPlayer::describe(ClassBuilder<KLVPlayer>& c) {
     c.handler<&KLVPlayer::Reload>("Reload");
     c.handler<&KLVPlayer::NextWeapon>("NextWeapon");
     c.handler<&KLVPlayer::PickupWeapon>("PickupWeapon");
+    c.handler<&KLVPlayer::NextItem>("NextItem");
+    c.handler<&KLVPlayer::UseItem>("UseItem");
 }
 
 namespace {
@@ -105,7 +107,7 @@ void KLVPlayer::onStart() {
     bindReloadButton();
     takeIfUnset(ammoGrid, playerInterface, "AmmoGrid");
     selectDefaultWeapon();
-    // Selecting the first item joins here with the inventory's work.
+    NextItem();
     healthMax = health;
     bindHealthGrid();
     bindDeadMessage();

@@ -2,7 +2,7 @@
 // One player: the camera rig carried along the route. It owns its health,
 // score, hurt window, input names, aim state, weapon and item slots, accuracy
 // counters and its on-screen interface. Health, score and death are here
-// (player.cpp); weapons in player_weapons.cpp.
+// (player.cpp); weapons in player_weapons.cpp; items in player_items.cpp.
 #include <string>
 #include <vector>
 
@@ -81,6 +81,12 @@ public:
     void NextWeapon();
     void PickupWeapon(KLVWeapon* weapon);
 
+    // Items (player_items.cpp). PickupItem stores the pickup in the first
+    // free slot and selects it; false when every slot is taken.
+    bool PickupItem(KLVPickup* pickup);
+    void NextItem();
+    void UseItem();
+
     // The selected weapon slot's weapon, or null when the slot is empty.
     KLVWeapon* currentWeapon() const;
 
@@ -97,6 +103,7 @@ private:
     void playHealthIcon(int iconIndex, Engine::Name clip);
     void dieAsSecondPlayer();
     void dieAsFirstPlayer();
+    void showSelectedItem();
 };
 
 }  // namespace Kelvane

@@ -95,7 +95,10 @@ TEST(PickUpAncestors, OnlyTheStruckObjectCountsButItsAncestorsHearIt) {
 
 TEST_F(PickUp, HoldingTheShootButtonPicksUpEveryFrameEvenWithAnEmptyMagazine) {
     GameObject& o = box("Medkit", 10);
-    o.addComponent<KLVPickup>().isSpawned = true;
+    // Collected before and shown again: it stays in sight and ignores "Pickup".
+    auto& pickup = o.addComponent<KLVPickup>();
+    pickup.isSpawned = true;
+    pickup.isPickedup = true;
     auto& probe = o.addComponent<PickupProbe>();
     rig.start();
     rig.slot(0).ammoCount = 0;
