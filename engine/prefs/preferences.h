@@ -16,10 +16,11 @@
 #include <string_view>
 
 #include "engine/core/log.h"
+#include "engine/prefs/preference_store.h"
 
 namespace Kelvane::Engine {
 
-class Preferences {
+class Preferences : public PreferenceStore {
 public:
     using FileWriter = std::function<bool(const std::filesystem::path&, std::string_view contents, std::string& error)>;
 
@@ -29,13 +30,13 @@ public:
     // there is no config folder to use.
     static std::filesystem::path defaultFile();
 
-    float getFloat(std::string_view key, float defaultValue) const;
+    float getFloat(std::string_view key, float defaultValue) const override;
     // A value that is not a finite number is refused with a warning.
-    void setFloat(std::string_view key, float value);
-    bool hasKey(std::string_view key) const;
-    void deleteKey(std::string_view key);
+    void setFloat(std::string_view key, float value) override;
+    bool hasKey(std::string_view key) const override;
+    void deleteKey(std::string_view key) override;
     // Writes the file; false (and a warning) when it cannot.
-    bool save();
+    bool save() override;
 
     const std::filesystem::path& file() const { return file_; }
     void setAutoSave(bool on) { autoSave_ = on; }

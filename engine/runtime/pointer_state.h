@@ -20,5 +20,8 @@ bool primaryReleasedOf(const Input& input);
 int touchCountOf(const Input& input);
 PointerTouch touchOf(const Input& input, int index);
 bool submitPressedOf(const Input& input);
+// Arrow keys, any pad's d-pad and left stick (past half way): each axis -1, 0
+// or +1, +y up.
+Vec2 navigationHeldOf(const Input& input);
 
 }  // namespace Kelvane::Engine

@@ -99,6 +99,8 @@ Runtime::Runtime(RuntimeOptions options)
 
     w.setService<AudioMixer>(&s.mixer);
     w.setService<Preferences>(s.preferences.get());
+    w.setService<PreferenceStore>(s.preferences.get());
+    w.setService<AssetRegistry>(&assets_);
     w.setService<Application>(&s.application);
 
     w.addSystem(s.mixer);

@@ -5,8 +5,9 @@
 // game's test fixture and the `kelvane` runner both build their worlds here;
 // a window backend later swaps in its own input source, renderer and audio.
 //
-// Services installed (world.service<T>()): Input, AudioMixer, Preferences,
-// Application, and the physics and interface systems. Frame systems run in
+// Services installed (world.service<T>()): Input, AudioMixer, Preferences
+// (also as the PreferenceStore the game uses), Application, AssetRegistry,
+// and the physics and interface systems. Frame systems run in
 // the order input, physics, animation, interface, audio.
 #include <cstdint>
 #include <filesystem>

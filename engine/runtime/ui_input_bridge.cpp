@@ -9,6 +9,7 @@ bool UiInputBridge::pointerPressed() const { return primaryPressedOf(input_); }
 bool UiInputBridge::pointerReleased() const { return primaryReleasedOf(input_); }
 int UiInputBridge::touchCount() const { return touchCountOf(input_); }
 bool UiInputBridge::submitPressed() const { return submitPressedOf(input_); }
+Vec2 UiInputBridge::navigationHeld() const { return navigationHeldOf(input_); }
 
 UiTouch UiInputBridge::touch(int index) const {
     PointerTouch t = touchOf(input_, index);

@@ -15,6 +15,7 @@ public:
     int touchCount() const override;
     UiTouch touch(int index) const override;
     bool submitPressed() const override;
+    Vec2 navigationHeld() const override;
 
 private:
     const Input& input_;

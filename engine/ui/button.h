@@ -10,14 +10,22 @@
 // graphic under the pointer decides, and the click goes to the nearest button
 // on that graphic's object or above. A graphic drawn over the button (a later
 // sibling, say) takes the press instead.
+//
+// While it is the event system's selected object the button looks selected:
+// every graphic of its tree (its image, its label) is tinted by
+// selectedColor, and gets its own colour back when the selection moves on.
 #include <functional>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
 #include "engine/core/event_list.h"
+#include "engine/core/ref.h"
+#include "engine/math/types.h"
 
 namespace Kelvane::Engine {
+
+class Graphic;
 
 class Button : public Component {
     KLV_COMPONENT(Button, Component)
@@ -41,12 +49,25 @@ public:
     bool click();
     bool canClick() const;
 
+    Color selectedColor() const { return selectedColor_; }
+    void setSelectedColor(Color c) { selectedColor_ = c; }
+    bool showsSelected() const { return showsSelected_; }
+    // Called by the interface system as the selection moves.
+    void showSelected(bool selected);
+
     static void describe(ClassBuilder<Button>& c);
 
 private:
+    struct Tinted {
+        Ref<Graphic> graphic;
+        Color own;
+    };
     bool interactable_ = true;
     EventList onClick_;
     std::vector<Listener> listeners_;
+    Color selectedColor_{1.0f, 0.82f, 0.25f, 1.0f};
+    std::vector<Tinted> tinted_;
+    bool showsSelected_ = false;
 };
 
 }  // namespace Kelvane::Engine

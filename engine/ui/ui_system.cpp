@@ -1,6 +1,7 @@
 #include "engine/ui/ui_system.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -168,6 +169,98 @@ void UiSystem::handleSubmit(World& world, std::vector<Button*>& clicked) {
     if (Button* b = selected->getComponent<Button>(); b && b->canClick()) clickOnce(b, clicked);
 }
 
+namespace {
+
+// Calls visit(Button&) for every clickable button on an active screen-space
+// canvas, in draw order.
+template <class F>
+void forEachClickableButton(const World& world, F&& visit) {
+    auto walk = [&](auto& self, GameObject& object) -> void {
+        if (Button* b = object.getComponent<Button>(); b && b->canClick()) visit(*b);
+        for (Transform* child : object.transform().children())
+            if (child->gameObject().activeSelf()) self(self, child->gameObject());
+    };
+    forEachCanvasInDrawOrder(world, [&](Canvas& c) {
+        if (c.isScreenSpace()) walk(walk, c.gameObject());
+    });
+}
+
+Vec2 centreOf(const Button& b) {
+    const RectTransform* rt = b.gameObject().getComponent<RectTransform>();
+    return rt ? rt->screenRect().center() : Vec2(0, 0);
+}
+
+// A newly held direction: an axis that was let go in the previous frame and
+// is held now. Vertical wins when both start together.
+Vec2 newlyHeld(Vec2 now, Vec2 before) {
+    if (now.y != 0 && before.y == 0) return {0, now.y};
+    if (now.x != 0 && before.x == 0) return {now.x, 0};
+    return {0, 0};
+}
+
+}  // namespace
+
+Button* UiSystem::buttonToward(const World& world, const Button& from, Vec2 direction) {
+    const Vec2 start = centreOf(from);
+    const Vec2 across(-direction.y, direction.x);
+    Button* best = nullptr;
+    float bestScore = 0;
+    forEachClickableButton(world, [&](Button& b) {
+        if (&b == &from) return;
+        const Vec2 d = centreOf(b) - start;
+        const float along = d.x * direction.x + d.y * direction.y;
+        if (along < 1) return;  // not that way
+        // Off the line counts double, so a button straight ahead beats a
+        // nearer one far to the side.
+        const float off = std::abs(d.x * across.x + d.y * across.y);
+        const float score = along + 2 * off;
+        if (!best || score < bestScore) {
+            best = &b;
+            bestScore = score;
+        }
+    });
+    return best;
+}
+
+void UiSystem::handleNavigation(World& world) {
+    const Vec2 held = input_->navigationHeld();
+    const Vec2 step = newlyHeld(held, navigationHeld_);
+    navigationHeld_ = held;
+    if (step == Vec2(0, 0)) return;
+    EventSystem* es = EventSystem::current(world);
+    if (!es) return;
+    GameObject* selected = es->selected();
+    Button* from = selected && selected->activeInHierarchy() ? selected->getComponent<Button>() : nullptr;
+    if (from && from->canClick()) {
+        if (Button* next = buttonToward(world, *from, step)) es->setSelected(&next->gameObject());
+        return;
+    }
+    // Nothing usable is selected: the first press only picks a start.
+    GameObject* first = es->firstSelected();
+    if (first && first->activeInHierarchy()) {
+        if (Button* b = first->getComponent<Button>(); b && b->canClick()) {
+            es->setSelected(first);
+            return;
+        }
+    }
+    Button* top = nullptr;
+    forEachClickableButton(world, [&](Button& b) {
+        if (!top || centreOf(b).y > centreOf(*top).y) top = &b;
+    });
+    if (top) es->setSelected(&top->gameObject());
+}
+
+void UiSystem::showSelection(World& world) {
+    EventSystem* es = EventSystem::current(world);
+    GameObject* selected = es ? es->selected() : nullptr;
+    Button* now = selected ? selected->getComponent<Button>() : nullptr;
+    Button* before = shownSelected_.get();
+    if (now == before) return;
+    if (before) before->showSelected(false);
+    if (now) now->showSelected(true);
+    shownSelected_.reset(now);
+}
+
 void UiSystem::beginFrame(World& world) {
     layout(world);
     if (!input_) return;
@@ -175,9 +268,13 @@ void UiSystem::beginFrame(World& world) {
     clickedThisFrame_.clear();
     handleTouches(world, clickedThisFrame_);
     handlePointer(world, clickedThisFrame_);
+    handleNavigation(world);
     handleSubmit(world, clickedThisFrame_);
 }
 
-void UiSystem::afterUpdate(World& world) { layout(world); }
+void UiSystem::afterUpdate(World& world) {
+    layout(world);
+    showSelection(world);
+}
 
 }  // namespace Kelvane::Engine

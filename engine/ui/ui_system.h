@@ -3,10 +3,13 @@
 // renderer's job over the same components). Every frame:
 //   beginFrame  places root screen-space canvases over the screen, lays out
 //               grids and rectangles, then turns pointer, touch and "Submit"
-//               input into button clicks;
+//               input into button clicks; a direction newly held (arrow
+//               keys, d-pad, stick) moves the selection to the nearest
+//               clickable button that way, or, with none selected, selects
+//               the event system's first one (else the topmost button);
 //   afterUpdate lays out again, so what the frame changed (and what the
 //               animation system, added before this one, posed) is in place
-//               for drawing.
+//               for drawing, and shows the selected button as selected.
 // Add it to the world after the input system, so beginFrame sees this
 // frame's input, and register it as the world's UiSystem service:
 //     world.addSystem(ui); world.setService<UiSystem>(&ui);
@@ -56,6 +59,10 @@ public:
     static bool isOverInterface(const World& world, Vec2 point);
     // The pointer or any current touch over the interface.
     bool isPointerOverInterface(const World& world) const;
+    // The clickable button nearest to `from` in `direction` (a unit step
+    // along x or y), among the active screen-space canvases; null when
+    // there is none that way.
+    static Button* buttonToward(const World& world, const Button& from, Vec2 direction);
 
     // Canvases and event systems report here when they become active.
     InterfaceRegistry& registry() { return registry_; }
@@ -65,6 +72,8 @@ private:
     void handlePointer(World& world, std::vector<Button*>& clicked);
     void handleTouches(World& world, std::vector<Button*>& clicked);
     void handleSubmit(World& world, std::vector<Button*>& clicked);
+    void handleNavigation(World& world);
+    void showSelection(World& world);
     static void select(World& world, Button& button);
 
     struct TouchPress {
@@ -75,6 +84,8 @@ private:
     Ref<Button> pointerPress_;
     std::vector<TouchPress> touchPresses_;
     std::vector<Button*> clickedThisFrame_;  // reused every frame
+    Vec2 navigationHeld_{0, 0};              // as held in the previous frame
+    Ref<Button> shownSelected_;
     InterfaceRegistry registry_;
 };
 

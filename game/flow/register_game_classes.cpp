@@ -5,6 +5,12 @@
 #include "game/flow/waypoint_arrow.h"
 #include "game/player/player.h"
 #include "game/player/weapon.h"
+#include "game/presentation/animate_ui.h"
+#include "game/presentation/audio_control.h"
+#include "game/presentation/global_music.h"
+#include "game/presentation/load_level.h"
+#include "game/presentation/play_sound.h"
+#include "game/presentation/select_button.h"
 #include "game/targets/area_of_effect.h"
 #include "game/targets/destroyable.h"
 #include "game/targets/enemy.h"
@@ -30,6 +36,12 @@ void registerGameClasses() {
     KLVThrow::staticClass();
     KLVAreaOfEffect::staticClass();
     KLVFuse::staticClass();
+    KLVAudioControl::staticClass();
+    KLVGlobalMusic::staticClass();
+    KLVPlaySound::staticClass();
+    KLVLoadLevel::staticClass();
+    KLVSelectButton::staticClass();
+    KLVAnimateUI::staticClass();
 }
 
 }  // namespace Kelvane
