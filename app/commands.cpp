@@ -62,6 +62,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         case CommandKind::Check: return checkFiles(o, out, err);
         case CommandKind::Run: return runScene(o, out, err);
         case CommandKind::Play: return playScene(o, out, err);
+        case CommandKind::Shot: return shootScene(o, out, err);
     }
     return 2;
 }

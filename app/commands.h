@@ -16,5 +16,8 @@ int listScenes(const Options& options, std::ostream& out, std::ostream& err);
 int checkFiles(const Options& options, std::ostream& out, std::ostream& err);
 int runScene(const Options& options, std::ostream& out, std::ostream& err);
 int playScene(const Options& options, std::ostream& out, std::ostream& err);
+// Runs the scene headless for --seconds, then draws that frame offscreen
+// (no display needed) into a PNG file.
+int shootScene(const Options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace Kelvane::App

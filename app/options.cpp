@@ -78,7 +78,9 @@ const char* usageText() {
     return "usage:\n"
            "  kelvane run SCENE [--input FILE] [--seed N] [--dt SECONDS] [--seconds S] [--until-end]\n"
            "                    [--autoplay] [--screen WIDTHxHEIGHT] [--phone] [--report FILE|-] [--dump FILE|-]\n"
-           "  kelvane play [SCENE] [--window|--headless]\n"
+           "  kelvane play [SCENE] [--window|--headless] [--no-msaa]\n"
+           "  kelvane shot SCENE --out FILE.png [--seconds S] [--autoplay|--input FILE] [--screen WIDTHxHEIGHT]\n"
+           "                     [--seed N] [--dt SECONDS] [--phone] [--no-msaa]\n"
            "  kelvane scenes\n"
            "  kelvane check FILE...\n"
            "every command also takes --content DIR (default: content)\n";
@@ -93,6 +95,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     else if (cmd == "check") o.command = CommandKind::Check;
     else if (cmd == "run") o.command = CommandKind::Run;
     else if (cmd == "play") o.command = CommandKind::Play;
+    else if (cmd == "shot") o.command = CommandKind::Shot;
     else return fail("unknown command \"" + cmd + "\"");
 
     std::vector<std::string> positional;
@@ -108,13 +111,24 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (o.run.headless && o.run.window) return fail("--window and --headless cannot be used together");
             continue;
         }
-        if (o.command == CommandKind::Run || o.command == CommandKind::Play) {
+        if ((o.command == CommandKind::Play || o.command == CommandKind::Shot) && a == "--no-msaa") {
+            o.run.multisample = false;
+            continue;
+        }
+        if (o.command == CommandKind::Shot && a == "--out") {
+            if (i + 1 >= args.size()) return fail("--out needs a file");
+            o.run.out = args[++i];
+            continue;
+        }
+        if (o.command == CommandKind::Run || o.command == CommandKind::Play || o.command == CommandKind::Shot) {
             bool consumed = false;
             std::string error = parseRunOption(args, i, o.run, consumed);
             if (!error.empty()) return fail(error);
             if (consumed) {
                 if (o.command == CommandKind::Play && a != "--seed" && a != "--screen" && a != "--phone" && a != "--dt")
                     return fail("play does not take " + a + " (use run)");
+                if (o.command == CommandKind::Shot && (a == "--report" || a == "--dump" || a == "--until-end"))
+                    return fail("shot does not take " + a + " (use run)");
                 continue;
             }
         }
@@ -142,6 +156,13 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.run.untilEnd = true;
             o.run.progress = true;
             if (!o.run.secondsGiven) o.run.seconds = 600;
+            break;
+        case CommandKind::Shot:
+            if (positional.size() != 1) return fail(positional.empty() ? "shot needs a scene" : "shot takes one scene");
+            o.run.scene = positional[0];
+            if (o.run.input && o.run.autoplay) return fail("--input and --autoplay cannot be used together");
+            if (o.run.out.empty()) return fail("shot needs --out FILE.png");
+            if (!o.run.secondsGiven) o.run.seconds = 1;
             break;
         case CommandKind::Help: break;
     }

@@ -8,7 +8,7 @@
 
 namespace Kelvane::App {
 
-enum class CommandKind { Help, Scenes, Check, Run, Play };
+enum class CommandKind { Help, Scenes, Check, Run, Play, Shot };
 
 struct RunOptions {
     std::string scene;                 // a scene-list name, or a path to a scene file
@@ -27,6 +27,8 @@ struct RunOptions {
     bool progress = false;              // print route events as they happen (play)
     bool headless = false;              // play: never open a window (--headless)
     bool window = false;                // play: a window or an error (--window)
+    bool multisample = true;            // play, shot: smooth edges (--no-msaa turns it off)
+    std::string out;                    // shot: the PNG file to write
 };
 
 struct Options {

@@ -88,6 +88,7 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     if (!window.open(settings, error)) return noWindow(error);
     GlRenderer renderer([&err](const std::string& problem) { err << "kelvane: " << problem << "\n"; });
     if (!renderer.init(error)) return noWindow("the GL renderer cannot start: " + error);
+    renderer.samples = options.run.multisample ? 4 : 0;
 
     Session session;
     session.screen = Screen{run.screenWidth, run.screenHeight, run.phone};

@@ -9,7 +9,12 @@ void MaterialColor::describe(RecordBuilder<MaterialColor>& r) {
 }
 
 void Material::describe(RecordBuilder<Material>& r) {
-    r.field<&Material::color>("color").field<&Material::colors>("colors");
+    r.field<&Material::color>("color")
+        .field<&Material::colors>("colors")
+        .field<&Material::texture>("texture")
+        .field<&Material::textureScale>("textureScale")
+        .field<&Material::emissionIntensity>("emissionIntensity")
+        .field<&Material::smoothness>("smoothness");
 }
 
 bool Material::hasColor(std::string_view name) const {

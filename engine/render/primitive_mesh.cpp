@@ -26,8 +26,9 @@ constexpr int kRings = 16;     // pole to pole (even)
 
 class Builder {
 public:
-    std::uint32_t vertex(Vec3 v) {
+    std::uint32_t vertex(Vec3 v, Vec2 uv) {
         mesh_.vertices.push_back(v);
+        mesh_.uvs.push_back(uv);
         return static_cast<std::uint32_t>(mesh_.vertices.size() - 1);
     }
     // Wound so that it faces along `outward`; degenerate ones are skipped.
@@ -64,7 +65,9 @@ MeshData cube() {
                 p[axis] = side;
                 p[u] = us[k];
                 p[v] = vs[k];
-                corner[k] = b.vertex(p);
+                // Each face shows the whole texture, upright on the sides.
+                corner[k] = b.vertex(p, axis == 1 ? Vec2(p.x + 0.5f, p.z + 0.5f)
+                                                  : Vec2((axis == 0 ? p.z : p.x) + 0.5f, p.y + 0.5f));
             }
             Vec3 outward(0);
             outward[axis] = side;
@@ -86,7 +89,8 @@ MeshData roundShape(float radius, float halfSegment) {
         for (int j = 0; j <= kSegments; ++j) {
             float phi = 2 * Math::kPi * j / kSegments;
             index.push_back(b.vertex({radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta) + offset,
-                                      radius * std::sin(theta) * std::sin(phi)}));
+                                      radius * std::sin(theta) * std::sin(phi)},
+                                     {static_cast<float>(j) / kSegments, 1 - theta / Math::kPi}));
         }
     const std::size_t row = kSegments + 1;
     for (std::size_t r = 0; r + 1 < rings.size(); ++r)
@@ -102,26 +106,32 @@ MeshData roundShape(float radius, float halfSegment) {
 MeshData cylinder() {
     Builder b;
     const float r = 0.5f, h = 1.0f;
-    std::uint32_t top = b.vertex({0, h, 0}), bottom = b.vertex({0, -h, 0});
-    std::vector<std::uint32_t> upper, lower;
+    // The caps have their own rim vertices, so the side's normals stay
+    // horizontal and the caps' flat.
+    std::uint32_t top = b.vertex({0, h, 0}, {0.5f, 0.5f}), bottom = b.vertex({0, -h, 0}, {0.5f, 0.5f});
+    std::vector<std::uint32_t> upper, lower, upperRim, lowerRim;
     for (int j = 0; j <= kSegments; ++j) {
         float phi = 2 * Math::kPi * j / kSegments;
-        upper.push_back(b.vertex({r * std::cos(phi), h, r * std::sin(phi)}));
-        lower.push_back(b.vertex({r * std::cos(phi), -h, r * std::sin(phi)}));
+        float c = std::cos(phi), s = std::sin(phi), u = static_cast<float>(j) / kSegments;
+        upper.push_back(b.vertex({r * c, h, r * s}, {u, 1}));
+        lower.push_back(b.vertex({r * c, -h, r * s}, {u, 0}));
+        upperRim.push_back(b.vertex({r * c, h, r * s}, {c * 0.5f + 0.5f, s * 0.5f + 0.5f}));
+        lowerRim.push_back(b.vertex({r * c, -h, r * s}, {c * 0.5f + 0.5f, s * 0.5f + 0.5f}));
     }
     for (std::size_t j = 0; j < static_cast<std::size_t>(kSegments); ++j) {
         Vec3 side = b.at(upper[j]) + b.at(upper[j + 1]);
         side.y = 0;
         b.quad(upper[j], upper[j + 1], lower[j + 1], lower[j], side);
-        b.triangle(top, upper[j], upper[j + 1], {0, 1, 0});
-        b.triangle(bottom, lower[j], lower[j + 1], {0, -1, 0});
+        b.triangle(top, upperRim[j], upperRim[j + 1], {0, 1, 0});
+        b.triangle(bottom, lowerRim[j], lowerRim[j + 1], {0, -1, 0});
     }
     return b.take();
 }
 
 MeshData flat(Vec3 u, Vec3 v, Vec3 facing) {
     Builder b;
-    std::uint32_t a = b.vertex(-u - v), c = b.vertex(u - v), d = b.vertex(u + v), e = b.vertex(-u + v);
+    std::uint32_t a = b.vertex(-u - v, {0, 0}), c = b.vertex(u - v, {1, 0}), d = b.vertex(u + v, {1, 1}),
+                  e = b.vertex(-u + v, {0, 1});
     b.quad(a, c, d, e, facing);
     return b.take();
 }

@@ -7,8 +7,11 @@
 // file under the content root (anything with a '/' or a '.'); empty draws
 // nothing. A value that is neither is reported in the log when the renderer
 // is activated.
+#include <cstdint>
 #include <optional>
 #include <string>
+
+#include <glm/mat4x4.hpp>
 
 #include "engine/core/core.h"
 #include "engine/render/material.h"
@@ -30,12 +33,19 @@ public:
     // True when `mesh` is a file path rather than a primitive.
     bool meshIsFile() const;
 
+    // Local to world placement for drawing, recomputed only after the
+    // object or one of its ancestors moved.
+    const glm::mat4& worldMatrix() const;
+
     void onActivated() override;
 
     static void describe(ClassBuilder<Renderer>& c);
 
 private:
     Material material_;
+    mutable glm::mat4 worldMatrix_{1};
+    mutable std::uint64_t worldStamp_ = 0;
+    mutable bool worldKnown_ = false;
 };
 
 }  // namespace Kelvane::Engine

@@ -2,7 +2,10 @@
 
 #include "engine/animation/animation_system.h"
 #include "engine/animation/register.h"
+#include "engine/render/texture.h"
+#include "engine/scene/asset_registry.h"
 #include "engine/runtime/ui_input_bridge.h"
+#include "engine/ui/picture.h"
 #include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 
@@ -34,6 +37,17 @@ void registerInterfaceClasses() {
 void registerInterfaceAssets(AssetRegistry& assets) {
     registerAnimationAssetLoaders(assets);
     registerUiAssetLoaders(assets);
+    // Material textures are PNG pictures, decoded like the interface's.
+    assets.registerLoader(Texture::kAssetType,
+                          [](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
+                              auto picture = Picture::loadFile(file, error);
+                              if (!picture) return nullptr;
+                              auto texture = std::make_shared<Texture>();
+                              texture->width = picture->width;
+                              texture->height = picture->height;
+                              texture->pixels = std::move(picture->pixels);
+                              return texture;
+                          });
 }
 
 }  // namespace Kelvane::Engine

@@ -9,6 +9,7 @@
 #include "engine/platform/application.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/register.h"
+#include "engine/render/render_registry.h"
 #include "engine/runtime/interface_services.h"
 #include "engine/scene/scene_files.h"
 
@@ -58,6 +59,7 @@ struct Runtime::Services {
     AudioMixer mixer;
     std::unique_ptr<Preferences> preferences;
     Application application;
+    RenderRegistry render;
 };
 
 void registerEngineClasses() {
@@ -102,6 +104,7 @@ Runtime::Runtime(RuntimeOptions options)
     w.setService<PreferenceStore>(s.preferences.get());
     w.setService<AssetRegistry>(&assets_);
     w.setService<Application>(&s.application);
+    w.setService<RenderRegistry>(&s.render);
 
     w.addSystem(s.mixer);
 }

@@ -7,7 +7,7 @@
 //
 // Services installed (world.service<T>()): Input, AudioMixer, Preferences
 // (also as the PreferenceStore the game uses), Application, AssetRegistry,
-// and the physics and interface systems. Frame systems run in
+// RenderRegistry, and the physics and interface systems. Frame systems run in
 // the order input, physics, animation, interface, audio.
 #include <cstdint>
 #include <filesystem>

@@ -20,7 +20,7 @@ namespace Kelvane::Engine {
 
 namespace {
 
-const char* kVertex = R"(#version 330 core
+const char* kVertex = R"(
 layout(location = 0) in vec4 position;
 layout(location = 1) in vec2 uv;
 layout(location = 2) in vec4 color;
@@ -35,7 +35,7 @@ void main() {
 
 // Colour textures tint by the vertex colour; glyph textures hold coverage in
 // their red channel.
-const char* kFragment = R"(#version 330 core
+const char* kFragment = R"(
 in vec2 fragUv;
 in vec4 fragColor;
 uniform sampler2D picture;

@@ -17,8 +17,9 @@ std::string shaderLog(GLuint shader) {
     return text.data();
 }
 
-GLuint compile(GLenum kind, const char* source, std::string& error) {
+GLuint compile(GLenum kind, const std::string& text, std::string& error) {
     GLuint shader = glCreateShader(kind);
+    const char* source = text.c_str();
     glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -35,10 +36,21 @@ GlProgram::~GlProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool GlProgram::build(const char* vertexSource, const char* fragmentSource, std::string& error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, vertexSource, error);
+const char* GlProgram::languageHeader() {
+#if defined(__EMSCRIPTEN__) || defined(KELVANE_GLES)
+    return "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n";
+#else
+    return "#version 330 core\n";
+#endif
+}
+
+bool GlProgram::build(const std::string& vertexSource, const std::string& fragmentSource, std::string& error,
+                      std::initializer_list<const char*> defines) {
+    std::string prefix = languageHeader();
+    for (const char* d : defines) prefix += std::string("#define ") + d + "\n";
+    GLuint vs = compile(GL_VERTEX_SHADER, prefix + vertexSource, error);
     if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource, error);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, prefix + fragmentSource, error);
     if (!fs) {
         glDeleteShader(vs);
         return false;

@@ -1,8 +1,13 @@
 #pragma once
-// Draws a world into the current GL framebuffer: cleared to the background
-// colour, the scene seen from the main camera (its field of view, near and
-// far planes, the screen's aspect), then the interface on top. Without a
-// main camera only the screen-space interface is drawn.
+// Draws a world into the framebuffer bound when render() is called: the
+// scene seen from the main camera (its field of view, near and far planes,
+// the screen's aspect) over the scene's sky, or over the background colour
+// when it has none, then the interface on top. Without a main camera only
+// the screen-space interface is drawn.
+//
+// With `samples` above 1 (the default 4) the frame is drawn multisampled into
+// a framebuffer of the renderer's own and resolved into the bound one, which
+// smooths edges; 0 or 1 draws straight into the bound framebuffer.
 #include <functional>
 #include <string>
 
@@ -18,17 +23,27 @@ class GlRenderer {
 public:
     // Problems met while drawing (a font that cannot be read) go to `report`.
     explicit GlRenderer(std::function<void(const std::string&)> report = {});
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
 
     // Needs the GL context current; false with the reason.
     bool init(std::string& error);
     void render(const World& world, int width, int height);
 
     Color background{0.52f, 0.66f, 0.80f, 1};
+    int samples = 4;
     GlScenePass& scene() { return scene_; }
 
 private:
+    // The multisampled framebuffer at this size, or 0 when not multisampling.
+    unsigned multisampleTarget(int width, int height);
+    void releaseMultisample();
+
     GlScenePass scene_;
     GlInterfacePass interface_;
+    unsigned msFramebuffer_ = 0, msColor_ = 0, msDepth_ = 0;
+    int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0;
 };
 
 // The colour of one pixel of the framebuffer just drawn (x from the left,

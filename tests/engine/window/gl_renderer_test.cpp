@@ -126,8 +126,8 @@ TEST_F(GlRendererTest, EmissionBrightensTheBaseColour) {
     r.material().setColor("_EmissionColor", {0, 0, 1, 1});
     draw();
     Pixel centre = readPixel(kWidth / 2, kHeight / 2);
-    EXPECT_GT(centre.b, 250);
-    EXPECT_LT(centre.r, 10);
+    EXPECT_GT(centre.b, 220) << "full emission, softened only by the tone curve's shoulder";
+    EXPECT_GT(centre.b, centre.r + 180) << "a black base shows only a faint highlight besides";
 }
 
 // The brightest green value in a block of the framebuffer.
