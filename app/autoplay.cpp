@@ -10,6 +10,7 @@
 #include "game/player/weapon.h"
 #include "game/targets/destroyable.h"
 #include "game/targets/pickup.h"
+#include "game/targets/throw.h"
 
 namespace Kelvane::App {
 
@@ -30,18 +31,67 @@ void consider(const World& world, const GameObject& object, Vec3 eye, std::optio
     if (!best || d < best->distance) best = Target{*screen, d};
 }
 
-std::optional<Target> nearestTarget(const World& world) {
+// With `pickupsOnly`, targets are left to a thrown item on its way.
+std::optional<Target> nearestTarget(const World& world, bool pickupsOnly) {
     auto eye = cameraPosition(world);
     if (!eye) return std::nullopt;
     std::optional<Target> best;
-    for (KLVDestroyable* d : world.findObjectsOfType<KLVDestroyable>())
-        if (d->enabled() && !d->isDead && d->health > 0) consider(world, d->gameObject(), *eye, best);
+    if (!pickupsOnly) {
+        for (KLVDestroyable* d : world.findObjectsOfType<KLVDestroyable>())
+            if (d->enabled() && !d->isDead && d->health > 0) consider(world, d->gameObject(), *eye, best);
+    }
     for (KLVPickup* p : world.findObjectsOfType<KLVPickup>())
         if (p->enabled() && !p->isPickedup) consider(world, p->gameObject(), *eye, best);
     return best;
 }
 
+// Live targets in view at throwing distance.
+int targetsInThrowingReach(const World& world) {
+    auto eye = cameraPosition(world);
+    if (!eye) return 0;
+    int group = 0;
+    for (KLVDestroyable* d : world.findObjectsOfType<KLVDestroyable>()) {
+        if (!d->enabled() || d->isDead || d->health <= 0) continue;
+        Vec3 point = aimPointOf(d->gameObject());
+        float distance = glm::length(point - *eye);
+        if (distance >= Autoplay::kThrowNear && distance <= Autoplay::kThrowFar && screenPointInView(world, point))
+            ++group;
+    }
+    return group;
+}
+
+using ItemTest = bool (*)(const KLVPickup&);
+bool heals(const KLVPickup& item) { return item.healthPickup > 0; }
+bool isThrown(const KLVPickup& item) { return static_cast<bool>(item.throwablePickup); }
+
+bool holds(const KLVPlayer& player, ItemTest test) {
+    for (const Ref<KLVPickup>& item : player.items)
+        if (item && test(*item)) return true;
+    return false;
+}
+
+bool selected(const KLVPlayer& player, ItemTest test) {
+    if (player.itemIndex < 0 || static_cast<std::size_t>(player.itemIndex) >= player.items.size()) return false;
+    const KLVPickup* item = player.items[static_cast<std::size_t>(player.itemIndex)].get();
+    return item && test(*item);
+}
+
 }  // namespace
+
+void Autoplay::serveItems(KLVPlayer& player, double now, std::vector<InputEvent>& out) {
+    ItemTest wanted = nullptr;
+    if (player.health * 2 <= player.healthMax && holds(player, heals)) {
+        wanted = heals;
+    } else if (holds(player, isThrown) && targetsInThrowingReach(*world_) >= kGroupSize) {
+        wanted = isThrown;
+    }
+    const bool rested = now - itemUsedAt_ >= kItemPause;
+    const bool use = wanted && rested && selected(player, wanted) && !nextItemHeld_;
+    const bool next = wanted && rested && !selected(player, wanted) && !useItemHeld_;
+    if (use && !useItemHeld_) itemUsedAt_ = now;
+    tap(out, player.useItemButton, useItemHeld_, use);
+    tap(out, player.nextItemButton, nextItemHeld_, next);
+}
 
 void Autoplay::tap(std::vector<InputEvent>& out, const std::string& button, bool& heldLastFrame, bool want) {
     // A click is a press in one frame and a release in the next.
@@ -110,16 +160,21 @@ void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
     if (!controller || !player || controller->isGameOver || player->isDead || controller->isPaused) {
         tap(out, player ? player->shootButton : "Fire1", shootHeld_, false);
         tap(out, player ? player->reloadButton : "Fire2", reloadHeld_, false);
+        tap(out, player ? player->useItemButton : "UseItem", useItemHeld_, false);
+        tap(out, player ? player->nextItemButton : "NextItem", nextItemHeld_, false);
         return;
     }
     if (chooseArrow(*player, frame.time, out)) return;
+    serveItems(*player, frame.time, out);
 
     KLVWeapon* weapon = nullptr;
     if (player->weaponIndex >= 0 && static_cast<std::size_t>(player->weaponIndex) < player->weapons.size())
         weapon = player->weapons[static_cast<std::size_t>(player->weaponIndex)].get();
     bool empty = weapon && weapon->ammoCount < 1;
 
-    auto target = nearestTarget(*world_);
+    // While a thrown item flies, the shots would only take its work away.
+    const bool thrownItemOut = !world_->findObjectsOfType<KLVThrow>().empty();
+    auto target = nearestTarget(*world_, thrownItemOut);
     if (target) {
         aim_ = target->screen;
         out.push_back(InputEvent::mouseMove(target->screen));

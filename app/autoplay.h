@@ -6,7 +6,12 @@
 // the first arrow (scene order) by pointing at it and holding the shoot
 // button, so that the game's pick-up ray picks it. When that arrow is off
 // screen it points at the nearest arrow on screen; with none on screen it
-// waits. It only reads the game's state and sends nothing but input.
+// waits. Pickups in view are among its targets, so it collects them by the
+// same click. It uses a stored health pack when its health is down to half,
+// and a stored throwable when a group of targets stands in view at throwing
+// distance, pressing the next-item button until that item is selected; while
+// the thrown item is on its way it shoots at nothing but pickups. It only
+// reads the game's state and sends nothing but input.
 #include <optional>
 #include <vector>
 
@@ -24,6 +29,13 @@ public:
     // Seconds an arrow is on show before the shoot button goes down on it, as
     // a person would.
     static constexpr double kArrowDelay = 0.5;
+    // Seconds between two items used, so one throw is not followed at once
+    // by another at the same group.
+    static constexpr double kItemPause = 3;
+    // A group: this many live targets in view between these distances.
+    static constexpr int kGroupSize = 2;
+    static constexpr float kThrowNear = 8;
+    static constexpr float kThrowFar = 26;
 
     void attach(Engine::World& world) { world_ = &world; }
     void poll(const Engine::InputFrame& frame, std::vector<Engine::InputEvent>& out) override;
@@ -37,12 +49,17 @@ private:
     // arrow is on offer.
     bool chooseArrow(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
     std::optional<Engine::Vec2> arrowToAim() const;
+    // Selects and uses a stored item when it is wanted.
+    void serveItems(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
 
     Engine::World* world_ = nullptr;
     std::optional<Engine::Vec2> aim_;
     bool shootHeld_ = false;
     bool reloadHeld_ = false;
     double arrowSeenAt_ = -1;
+    bool useItemHeld_ = false;
+    bool nextItemHeld_ = false;
+    double itemUsedAt_ = -1e9;
 };
 
 }  // namespace Kelvane::App

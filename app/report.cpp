@@ -11,6 +11,7 @@
 #include "game/flow/waypoint.h"
 #include "game/player/player.h"
 #include "game/player/weapon.h"
+#include "game/targets/pickup.h"
 
 namespace Kelvane::App {
 
@@ -81,7 +82,32 @@ json playerJson(const KLVPlayer& p) {
             {"hitCount", floatJson(p.hitCount)},
             {"weaponIndex", p.weaponIndex},
             {"ammoCount", ammo},
-            {"itemIndex", p.itemIndex}};
+            {"itemIndex", p.itemIndex},
+            {"items", itemSlotsJson(p)}};
+}
+
+std::string_view pickupKind(const KLVPickup& pickup) {
+    if (pickup.weaponPickup) return "weapon";
+    if (pickup.throwablePickup) return "throwable";
+    if (pickup.healthPickup != 0) return "health";
+    return "bonus";
+}
+
+json pickupJson(const KLVPickup& pickup) {
+    return {{"object", pickup.gameObject().path()}, {"kind", pickupKind(pickup)}, {"isPickedup", pickup.isPickedup}};
+}
+
+json itemSlotsJson(const KLVPlayer& p) {
+    json slots = json::array();
+    for (const Ref<KLVPickup>& item : p.items) slots.push_back(item ? pickupJson(*item) : json(nullptr));
+    return slots;
+}
+
+json pickupsJson(const World& world) {
+    json pickups = json::array();
+    // Collected pickups are inactive, stored or used: they are listed too.
+    for (KLVPickup* p : world.findObjectsOfType<KLVPickup>(true)) pickups.push_back(pickupJson(*p));
+    return pickups;
 }
 
 json activeTexts(const World& world) {
@@ -105,6 +131,7 @@ json buildReport(const World& world, const RunSummary& summary) {
     json players = json::array();
     for (KLVPlayer* p : findPlayers(world)) players.push_back(playerJson(*p));
     report["players"] = std::move(players);
+    report["pickups"] = pickupsJson(world);
     report["texts"] = activeTexts(world);
     json log = json::array();
     for (const LogEntry& e : world.log().entries()) log.push_back({{"level", toString(e.level)}, {"text", e.text}});

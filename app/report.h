@@ -1,15 +1,18 @@
 #pragma once
 // The JSON report of a run: the scene, frames and time; the controller's and
-// every player's state; the text of every active UI text by object path; and
-// every log line.
+// every player's state (with its item slots); every pickup of the scene, by
+// kind, and whether it was collected; the text of every active UI text by
+// object path; and every log line.
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/world.h"
 
 namespace Kelvane {
 class KLVGameController;
+class KLVPickup;
 class KLVPlayer;
 }
 
@@ -32,6 +35,14 @@ KLVGameController* findController(const Engine::World& world);
 std::vector<KLVPlayer*> findPlayers(const Engine::World& world);
 nlohmann::json controllerJson(const KLVGameController& controller);
 nlohmann::json playerJson(const KLVPlayer& player);
+// A pickup: its object path, its kind ("weapon", "throwable", "health" or
+// "bonus") and whether it was collected.
+std::string_view pickupKind(const KLVPickup& pickup);
+nlohmann::json pickupJson(const KLVPickup& pickup);
+// The player's item slots in order: a pickup, or null for an empty slot.
+nlohmann::json itemSlotsJson(const KLVPlayer& player);
+// Every pickup in the scene, inactive ones too.
+nlohmann::json pickupsJson(const Engine::World& world);
 // Active UI texts: object path → text.
 nlohmann::json activeTexts(const Engine::World& world);
 

@@ -75,6 +75,22 @@ def bullet(x, y):
     return (0, 0, 0, 0)
 
 
+def shell(x, y):
+    # A shotgun shell: red body on a brass base.
+    if 4 <= x <= 11 and 3 <= y <= 28:
+        return (200, 40, 30, 255) if y < 21 else (210, 170, 70, 255)
+    return (0, 0, 0, 0)
+
+
+def grenade(x, y):
+    # A green ball with a grey lever on top.
+    if math.hypot(x - 15.5, y - 18.5) <= 11:
+        return (60, 110, 50, 255) if (x + y) % 6 else (40, 80, 35, 255)
+    if 12 <= x <= 19 and 3 <= y <= 8:
+        return (150, 150, 150, 255)
+    return (0, 0, 0, 0)
+
+
 def solid(color):
     return lambda x, y: color
 
@@ -92,6 +108,8 @@ def main():
     write_png("crosshair.png", 32, 32, crosshair)
     write_png("health.png", 32, 32, heart)
     write_png("ammo.png", 16, 32, bullet)
+    write_png("shell.png", 16, 32, shell)
+    write_png("grenade.png", 32, 32, grenade)
     write_png("white.png", 4, 4, solid((255, 255, 255, 255)))
     write_png("bar_empty.png", 4, 4, solid((60, 20, 20, 255)))
     write_png("bar_full.png", 4, 4, solid((80, 220, 80, 255)))

@@ -75,10 +75,29 @@ def game_canvas():
         obj("AmmoGrid", [rect((1, 0), (-20, 20), (300, 32), pivot=(1, 0)),
                          comp("GridLayoutGroup", cellSize=[16, 32], spacing=[4, 0], startCorner="LowerRight")], [ammo]),
         reload,
+        item_row(),
+        obj("InventoryWeapons", [rect((1, 0), (-60, 90), (48, 48))],
+            [obj("Icon", [rect(size=(24, 40)), image("pictures/ammo.png")])]),
     ])
     return screen_canvas("GameCanvas", [
         label("TextScore", "0", (1, 1), (-120, -30), (200, 40), 32, "MiddleRight"),
         interface,
+    ])
+
+
+def item_row():
+    """The item slots at the bottom left: the selected item's icon (hidden
+    until an item is collected), a button that selects the next item and
+    shows the slot number, and one that uses the item."""
+    def button(name, caption, operation, x):
+        return obj(name, [rect((0, 0), (x, 52), (72, 40)), image("pictures/panel.png", raycast=True),
+                          comp("Button", onClick=[{"target": "Player", "operation": operation}])],
+                   [obj("Text", [rect(size=(72, 40)), text(caption, 20)])])
+    return obj("InventoryItems", [rect((0, 0), (0, 0), (0, 0), pivot=(0, 0))], [
+        obj("Frame", [rect((0, 0), (52, 52), (60, 60)), image("pictures/panel.png")]),
+        obj("Icon", [rect((0, 0), (52, 52), (48, 48)), image("pictures/health.png")], active=False),
+        button("ButtonNext", "-", "NextItem", 130),
+        button("ButtonUse", "USE", "UseItem", 210),
     ])
 
 
@@ -106,11 +125,14 @@ def end_canvas(name, title, with_score):
 
 # ---- the world ---------------------------------------------------------------
 
-def target(name, position, bonus=100, health=10, styled=False):
+def target(name, position, bonus=100, health=10, styled=False, drops=(), drop_chance=0.5):
     """A shootable board: the bullseye doubles damage and bonus, the board
     takes the rest; a world-space health bar floats above it. A styled board
     (the demo's) is a thin cream panel with painted red rings, standing on a
-    wooden post down to the ground; its colliders are the plain board's."""
+    wooden post down to the ground; its colliders are the plain board's, and
+    a trigger volume around the panel on the board's own object lets a blast
+    find it (shots pass through triggers). A board may drop one of `drops`
+    (templates) when it falls."""
     path = "Targets/" + name
     bar = obj("HealthBar", [comp("Canvas", renderMode="WorldSpace"),
                             comp("RectTransform", sizeDelta=[100, 12])],
@@ -133,6 +155,10 @@ def target(name, position, bonus=100, health=10, styled=False):
     else:
         board = obj("Board", [comp("BoxCollider", size=[1.2, 1.2, 0.1]), comp("Renderer", mesh="cube")])
         paint = []
+    drop_fields = {}
+    if drops:
+        drop_fields = dict(itemDrops=[{"template": d} for d in drops], dropChance=drop_chance)
+    blast_volume = [comp("BoxCollider", size=[1.3, 1.3, 0.4], isTrigger=True)] if styled else []
     return obj(name, [
         comp("KLVDestroyable", health=health, bonus=bonus, healthBar=path + "/HealthBar",
              hitEffect={"template": "HitSpark"}, deathEffect={"template": "TargetBurst"},
@@ -140,8 +166,8 @@ def target(name, position, bonus=100, health=10, styled=False):
              damageAreas=[
                  {"hitArea": path + "/Bullseye", "damageMultiplier": 2, "bonusMultiplier": 2},
                  {"hitArea": path + "/Board", "damageMultiplier": 1, "bonusMultiplier": 1},
-             ]),
-    ], [
+             ], **drop_fields),
+    ] + blast_volume, [
         obj("Bullseye", [comp("BoxCollider", size=[0.4, 0.4, 0.1])], position=[0, 0, -0.1]),
         board,
     ] + paint + [bar], position=list(position))
@@ -153,7 +179,39 @@ def waypoint(name, position, next_names, move_delay=0.0, rotation=(0, 0, 0), **e
                position=list(position), rotation=list(rotation))
 
 
-def level(route, targets, with_arrows, scenery=()):
+def pickup(name, position, fields, look, yaw=0):
+    """A pickup waiting hidden for its waypoint, on a little stand: its box
+    collider sits on its own object so the pick-up ray finds it."""
+    return obj(name, [comp("KLVPickup", pickupEffect={"template": "PickupSparkle"}, **fields),
+                      comp("BoxCollider", size=[0.6, 0.6, 0.6])], [look],
+               position=list(position), rotation=[0, yaw, 0])
+
+
+def health_pack_look():
+    return obj("Look", children=[
+        shape("Case", "cube", [0, 0, 0], [0.5, 0.36, 0.36], WHITE),
+        shape("CrossBar", "cube", [0, 0, -0.19], [0.3, 0.09, 0.02], RED, glow=(0.3, 0.0, 0.0)),
+        shape("CrossPost", "cube", [0, 0, -0.19], [0.09, 0.27, 0.02], RED, glow=(0.3, 0.0, 0.0)),
+    ])
+
+
+def grenade_box_look():
+    return obj("Look", children=[
+        shape("Crate", "cube", [0, -0.1, 0], [0.5, 0.2, 0.4], WOOD_DARK),
+        shape("GrenadeA", "sphere", [-0.12, 0.08, 0], [0.18, 0.2, 0.18], GRENADE),
+        shape("GrenadeB", "sphere", [0.12, 0.08, 0], [0.18, 0.2, 0.18], GRENADE),
+    ])
+
+
+def shotgun_look():
+    return obj("Look", children=[
+        shape("Barrel", "cylinder", [0.05, 0.05, 0], [0.07, 0.35, 0.07], STONE_DARK, rotation=[0, 0, 90]),
+        shape("Stock", "cube", [-0.38, 0, 0], [0.3, 0.12, 0.08], WOOD),
+        shape("Glow", "sphere", [0, 0, 0], [0.8, 0.5, 0.5], GOLD, glow=(0.3, 0.22, 0.0)),
+    ])
+
+
+def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=()):
     controller = dict(playerObject="Player", currentWaypoint="Route/" + route[0]["name"], startDelay=1,
                       gameCanvas="GameCanvas", pauseCanvas="PauseCanvas", gameOverCanvas="GameOverCanvas",
                       victoryCanvas="VictoryCanvas", mainMenuLevelName="Demo",
@@ -166,13 +224,15 @@ def level(route, targets, with_arrows, scenery=()):
     return {"objects": [
         obj("GameController", [comp("KLVGameController", **controller)]),
         obj("SoundSource", [comp("AudioSource")], tag="Sound"),
-        obj("Player", [comp("KLVPlayer", health=5, weapons=[{"template": "Pistol"}],
-                            playerHead="Player/Head", soundHurt="sounds/hurt.wav", soundHit="sounds/hit.wav")],
+        obj("Player", [comp("KLVPlayer", **dict(dict(health=5, weapons=[{"template": "Pistol"}],
+                                                     playerHead="Player/Head", soundHurt="sounds/hurt.wav",
+                                                     soundHit="sounds/hit.wav"), **(player_fields or {})))],
             [obj("Head", [comp("Camera", fieldOfView=60)], tag="MainCamera")], position=list(start)),
         obj("Ground", [comp("BoxCollider", size=[200, 0.2, 200])], position=[0, -0.1, 0]),
     ] + ([obj("Scenery", children=list(scenery))] if scenery else []) + [
         obj("Route", children=route),
         obj("Targets", children=targets),
+    ] + ([obj("Pickups", children=list(pickups))] if pickups else []) + [
         game_canvas(),
         pause_canvas(),
         end_canvas("GameOverCanvas", "GAME OVER", False),
@@ -210,6 +270,7 @@ BOARD = (0.96, 0.93, 0.84)
 RED = (0.84, 0.16, 0.12)
 WHITE = (0.95, 0.95, 0.93)
 GOLD = (0.95, 0.75, 0.25)
+GRENADE = (0.25, 0.42, 0.22)
 GREEN_FLAG = (0.20, 0.62, 0.35)
 BLUE_FLAG = (0.22, 0.42, 0.80)
 
@@ -456,7 +517,8 @@ def demo():
     both meet again on the finish plaza before the monument."""
     route = [
         waypoint("Start", [0, EYE, -4], ["Range"], move_delay=0.5, moveSpeed=6),
-        waypoint("Range", [0, EYE, 12], ["Fork"], move_delay=5, moveSpeed=5),
+        waypoint("Range", [0, EYE, 12], ["Fork"], move_delay=7, moveSpeed=5,
+                 pickups=["Pickups/HealthPack", "Pickups/GrenadeBox2", "Pickups/ShotgunCrate"]),
         waypoint("Fork", [0, EYE, 17], ["LeftPath", "RightPath"], moveSpeed=6, turnSpeed=40),
         waypoint("LeftPath", [-9, EYE, 28], ["Finish"], move_delay=4, rotation=(0, -22, 0), moveSpeed=6,
                  turnSpeed=30),
@@ -464,10 +526,31 @@ def demo():
                  turnSpeed=30),
         waypoint("Finish", [0, EYE, 44], []),
     ]
-    targets = [target("Board1", [-2.8, EYE, 23], styled=True), target("Board2", [0, 2.3, 23.4], styled=True),
-               target("Board3", [2.8, EYE, 23], styled=True),
-               target("Board4", [-12.6, EYE, 36.5], styled=True), target("Board5", [-8.4, 2.1, 38.6], styled=True)]
-    return level(route, targets, True, scenery())
+    targets = [target("Board1", [-2.8, EYE, 23], styled=True, drops=["HealthPackDrop"]),
+               target("Board2", [0, 2.3, 23.4], styled=True),
+               target("Board3", [2.8, EYE, 23], styled=True, drops=["GrenadeBoxDrop"]),
+               target("Board4", [-12.6, EYE, 36.5], styled=True, drops=["HealthPackDrop", "GrenadeBoxDrop"]),
+               target("Board5", [-8.4, 2.1, 38.6], styled=True)]
+    # Shown on reaching the range, on crates in front of the boards.
+    # A grenade box waits by the road from the start, in time for the first
+    # boards; the rest are shown on reaching the range, in front of the boards.
+    pickups = [pickup("GrenadeBox", [1.4, 0.9, 2.5], dict(GRENADE_BOX, isSpawned=True), grenade_box_look(),
+                      yaw=-20),
+               pickup("HealthPack", [-1.6, 0.9, 17.5], HEALTH_PACK, health_pack_look(), yaw=12),
+               pickup("GrenadeBox2", [1.6, 0.9, 17.5], GRENADE_BOX, grenade_box_look(), yaw=-12),
+               pickup("ShotgunCrate", [0, 0.7, 18.5], SHOTGUN_CRATE, shotgun_look())]
+    scenery_ = scenery() + [box("GrenadeBoxStand", 1.4, 2.5, [0.8, 0.6, 0.8], WOOD),
+                            box("HealthPackStand", -1.6, 17.5, [0.8, 0.6, 0.8], WOOD),
+                            box("GrenadeBox2Stand", 1.6, 17.5, [0.8, 0.6, 0.8], WOOD),
+                            box("ShotgunStand", 0, 18.5, [1.2, 0.4, 0.6], WOOD)]
+    player = dict(weapons=[{"template": "Pistol"}, {"template": "Shotgun"}], items=[None, None, None])
+    return level(route, targets, True, scenery_, player, pickups)
+
+
+# What the demo's pickups hold.
+HEALTH_PACK = dict(healthPickup=2, itemIcon="pictures/health.png", bonus=50)
+GRENADE_BOX = dict(throwablePickup={"template": "Grenade"}, itemIcon="pictures/grenade.png", bonus=50)
+SHOTGUN_CRATE = dict(weaponPickup={"template": "Shotgun"}, bonus=100)
 
 
 def shooting_range():
@@ -510,9 +593,35 @@ def templates():
             barb(1), barb(-1),
         ], position=[0, -0.75, 3.0], rotation=[-35, 0, 0]),
     ])]}
+    shotgun = {"objects": [obj("Shotgun", [comp("KLVWeapon", damage=3, ammo=4, hitRange=40, fireRate=0.6,
+                                                 pelletsPerShot=6, shotSpread=0.08, recoil=[2, 6],
+                                                 ammoIcon="pictures/shell.png", soundShoot="sounds/shoot.wav",
+                                                 soundEmpty="sounds/empty.wav", soundReload="sounds/reload.wav",
+                                                 crosshair="pictures/crosshair.png")])]}
+    # A grenade: thrown forward and up from the player (in world axes: the
+    # demo's route looks along +z), it rolls to a stop and blows up.
+    grenade = {"objects": [obj("Grenade", [
+        comp("SphereCollider", radius=0.12), comp("RigidBody", mass=1, drag=0.2, angularDrag=2),
+        comp("KLVThrow", throwPower=[0, 350, 800]), comp("KLVFuse", fuseTime=1.6, explosion={"template": "Blast"}),
+    ], [shape("Body", "sphere", [0, 0, 0], [0.24, 0.28, 0.24], GRENADE)])]}
+    # The blast: a trigger ball that takes 10 health from every destroyable
+    # inside, shown as a short orange glow, gone after a moment.
+    blast = {"objects": [obj("Blast", [
+        comp("SphereCollider", radius=4, isTrigger=True), comp("KLVAreaOfEffect", damage=10),
+        comp("KLVFuse", fuseTime=0.4),
+    ], [shape("Flash", "sphere", [0, 0, 0], [3, 3, 3], (1.0, 0.55, 0.15), glow=(1.0, 0.45, 0.05))])]}
+    sparkle = {"objects": [obj("PickupSparkle", [comp("KLVFuse", fuseTime=0.3)],
+                               [shape("Glow", "sphere", [0, 0, 0], [0.5, 0.5, 0.5], GOLD, glow=(0.6, 0.5, 0.1))])]}
+    # Dropped by boards: shown where the board stood, facing the camera.
+    health_drop = {"objects": [pickup("HealthPackDrop", [0, 0, 0], dict(HEALTH_PACK, lookAtCamera=True),
+                                      health_pack_look())]}
+    grenade_drop = {"objects": [pickup("GrenadeBoxDrop", [0, 0, 0], dict(GRENADE_BOX, lookAtCamera=True),
+                                       grenade_box_look())]}
     spark = {"objects": [obj("HitSpark")]}
     burst = {"objects": [obj("TargetBurst", [])]}
-    return {"Pistol": pistol, "BranchArrow": arrow, "HitSpark": spark, "TargetBurst": burst}
+    return {"Pistol": pistol, "Shotgun": shotgun, "BranchArrow": arrow, "HitSpark": spark, "TargetBurst": burst,
+            "Grenade": grenade, "Blast": blast, "PickupSparkle": sparkle, "HealthPackDrop": health_drop,
+            "GrenadeBoxDrop": grenade_drop}
 
 
 def write(path, doc):

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <string>
 #include <nlohmann/json.hpp>
 
 #include "tests/app/program.h"
@@ -79,6 +81,8 @@ TEST(KelvaneRun, ReportHoldsTheRunTheControllerThePlayersTextsAndLog) {
     EXPECT_EQ(p["weaponIndex"], 0);
     EXPECT_EQ(p["ammoCount"], 6);
     EXPECT_EQ(p["itemIndex"], -1);
+    EXPECT_EQ(p["items"], json::array());  // the range authors no item slots
+    EXPECT_EQ(report["pickups"], json::array());
     EXPECT_EQ(report["texts"]["GameCanvas/TextScore"], "0");
     // Texts of hidden canvases are not shown.
     EXPECT_FALSE(report["texts"].contains("VictoryCanvas/Base/Title"));
@@ -175,9 +179,26 @@ TEST(KelvaneAutoplay, FinishesTheDemoLevel) {
     EXPECT_EQ(report["controller"]["currentWaypoint"], "Finish");
     const json& p = report["players"][0];
     EXPECT_FALSE(p["isDead"]);
-    EXPECT_GE(p["hitCount"].get<double>(), 5);  // every board on the chosen path
+    // The boards of the chosen path fall to shots; the first three may fall
+    // to the grenade.
+    EXPECT_GE(p["hitCount"].get<double>(), 2);
     EXPECT_TRUE(report["texts"].contains("VictoryCanvas/Base/Stats/TextScore"));
     EXPECT_EQ(logErrors(report), std::vector<std::string>{});
+
+    // At least one pickup of each kind collected on the way; a grenade thrown
+    // leaves its slot, so not every collected throwable is still stored.
+    std::map<std::string, int> collected;
+    for (const json& pickup : report["pickups"])
+        if (pickup["isPickedup"]) ++collected[pickup["kind"].get<std::string>()];
+    for (const char* kind : {"health", "throwable", "weapon"}) EXPECT_GE(collected[kind], 1) << kind;
+    int thrownOrStored = 0;
+    for (const json& slot : p["items"])
+        if (!slot.is_null()) {
+            EXPECT_TRUE(slot["isPickedup"]);
+            EXPECT_NE(slot["kind"], "weapon");  // weapons never enter the item slots
+            thrownOrStored += slot["kind"] == "throwable";
+        }
+    EXPECT_LT(thrownOrStored, collected["throwable"]) << "no grenade was used";
 }
 
 TEST(KelvanePlay, FallsBackToHeadlessAutoplayAndPrintsTheEndScreen) {
