@@ -1,8 +1,9 @@
 #include "app/commands.h"
 
-#include <fstream>
+#include <exception>
 
 #include "app/headless_run.h"
+#include "app/json_output.h"
 #include "app/report.h"
 #include "app/window_play.h"
 #include "engine/runtime/runtime.h"
@@ -22,30 +23,28 @@ Runtime makeRuntime(const Options& options) {
     return Runtime(std::move(ro));
 }
 
-// Writes JSON to a file or, for "-", to standard output.
-bool writeJson(const nlohmann::json& json, const std::string& target, std::ostream& out, std::ostream& err) {
-    std::string text = json.dump(2) + "\n";
-    if (target == "-") {
-        out << text;
-        return true;
-    }
-    std::ofstream file(target, std::ios::binary);
-    if (file) file << text;
-    if (!file) {
-        err << "kelvane: cannot write " << target << "\n";
-        return false;
-    }
-    return true;
-}
-
 int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::ostream& err) {
     bool ok = true;
-    if (options.run.report) ok &= writeJson(buildReport(run.world(), run.summary()), *options.run.report, out, err);
-    if (options.run.dump) ok &= writeJson(run.runtime().sceneFiles().dump(), *options.run.dump, out, err);
+    if (options.run.report)
+        ok &= writeJsonOutput(buildReport(run.world(), run.summary()), *options.run.report, "the report", out, err);
+    if (options.run.dump)
+        ok &= writeJsonOutput(run.runtime().sceneFiles().dump(), *options.run.dump, "the dump", out, err);
     return ok ? 0 : 1;
 }
 
 }  // namespace
+
+int runGuarded(const std::function<int()>& command, std::ostream& err) {
+    try {
+        return command();
+    } catch (const std::exception& e) {
+        err << "kelvane: internal error: " << e.what() << "\n";
+    } catch (...) {
+        err << "kelvane: internal error of an unknown kind\n";
+    }
+    err.flush();
+    return 3;
+}
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     // Scene files name game classes as well as engine ones.
@@ -69,6 +68,7 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 
 int listScenes(const Options& options, std::ostream& out, std::ostream& err) {
     Runtime runtime = makeRuntime(options);
+    warnAboutInputMap(runtime, err);
     if (!runtime.sceneListErrors().empty()) {
         err << describe(runtime.sceneListErrors());
         return 1;
@@ -80,6 +80,7 @@ int listScenes(const Options& options, std::ostream& out, std::ostream& err) {
 
 int checkFiles(const Options& options, std::ostream& out, std::ostream& err) {
     Runtime runtime = makeRuntime(options);
+    warnAboutInputMap(runtime, err);
     int bad = 0;
     for (const std::string& file : options.files) {
         SceneErrors errors = runtime.checkFile(file);
@@ -97,7 +98,9 @@ int checkFiles(const Options& options, std::ostream& out, std::ostream& err) {
 int runScene(const Options& options, std::ostream& out, std::ostream& err) {
     HeadlessRun run(options, nullptr);
     std::string error;
-    if (!run.start(error)) {
+    bool started = run.start(error);
+    if (run.hasRuntime()) warnAboutInputMap(run.runtime(), err);
+    if (!started) {
         err << "kelvane: " << error << "\n";
         return 1;
     }
@@ -115,6 +118,7 @@ int playScene(const Options& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
     }
+    std::string why = "--headless was given";
     if (!o.run.headless) {
         WindowPlayOutcome windowed = playInWindow(o, out, err);
         if (windowed.opened) return windowed.status;
@@ -122,11 +126,14 @@ int playScene(const Options& options, std::ostream& out, std::ostream& err) {
             err << "kelvane: cannot open a window: " << windowed.reason << "\n";
             return 1;
         }
+        why = "no window can be opened here (" + windowed.reason + ")";
     }
-    out << "kelvane: no window can be opened here; playing \"" << o.run.scene << "\" headless with autoplay\n";
+    out << "kelvane: " << why << "; playing \"" << o.run.scene << "\" headless with autoplay" << std::endl;
     HeadlessRun run(o, &out);
     std::string error;
-    if (!run.start(error)) {
+    bool started = run.start(error);
+    if (run.hasRuntime()) warnAboutInputMap(run.runtime(), err);
+    if (!started) {
         err << "kelvane: " << error << "\n";
         return 1;
     }

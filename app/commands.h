@@ -1,6 +1,7 @@
 #pragma once
 // The commands of the `kelvane` program. Each returns the exit status and
 // writes its output and errors to the given streams.
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -11,6 +12,10 @@ namespace Kelvane::App {
 
 // Parses the arguments (without the program name) and runs the command.
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The last resort around a command: an exception that escapes it is
+// printed as an internal error and gives status 3, never an abort.
+int runGuarded(const std::function<int()>& command, std::ostream& err);
 
 int listScenes(const Options& options, std::ostream& out, std::ostream& err);
 int checkFiles(const Options& options, std::ostream& out, std::ostream& err);

@@ -4,6 +4,7 @@
 
 #include "app/autoplay.h"
 #include "app/progress.h"
+#include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/application.h"
 
@@ -56,10 +57,23 @@ bool loadSceneArgument(Runtime& runtime, const std::string& scene, std::string& 
     bool ok = isScenePath(scene) ? runtime.loadSceneFile(scene) : runtime.loadScene(scene);
     if (ok) return true;
     error = "cannot load the scene \"" + scene + "\"";
+    if (!isScenePath(scene)) {
+        // A name is looked up in the scene list: say why the list does not have it.
+        std::error_code ec;
+        const std::filesystem::path& root = runtime.options().contentRoot;
+        if (!std::filesystem::is_directory(root, ec))
+            error += "\n  the content folder " + root.string() + " does not exist (or is not a folder)";
+        else
+            for (const SceneError& e : runtime.sceneListErrors()) error += "\n  " + e.text();
+    }
     const auto& entries = world.log().entries();
     for (std::size_t i = logBefore; i < entries.size(); ++i)
         if (entries[i].level != LogLevel::Info) error += "\n  " + entries[i].text;
     return false;
+}
+
+void warnAboutInputMap(Runtime& runtime, std::ostream& err) {
+    for (const std::string& e : runtime.input().mapErrors()) err << "kelvane: warning: input map: " << e << "\n";
 }
 
 bool HeadlessRun::loadScene(std::string& error) { return loadSceneArgument(*runtime_, options_.run.scene, error); }

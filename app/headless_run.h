@@ -30,6 +30,8 @@ public:
     bool start(std::string& error);
     void run();
 
+    // Whether start() got as far as making the runtime.
+    bool hasRuntime() const { return runtime_ != nullptr; }
     Engine::World& world() { return runtime_->world(); }
     Engine::Runtime& runtime() { return *runtime_; }
     RunSummary summary() const { return summary_; }
@@ -54,5 +56,9 @@ bool isScenePath(const std::string& scene);
 // Loads the scene argument (a file or a scene of the list); on failure `error`
 // says which scene and carries the loader's warnings and errors.
 bool loadSceneArgument(Engine::Runtime& runtime, const std::string& scene, std::string& error);
+
+// Prints each problem of the content's input map as a warning (the run goes
+// on with the built-in bindings for what the map got wrong).
+void warnAboutInputMap(Engine::Runtime& runtime, std::ostream& err);
 
 }  // namespace Kelvane::App

@@ -8,6 +8,8 @@
 #include "game/flow/waypoint.h"
 #include "game/player/player.h"
 
+// Each line is flushed as it is written, so a watcher of a file or a pipe
+// sees the run as it goes.
 namespace Kelvane::App {
 
 using namespace Engine;
@@ -27,24 +29,25 @@ void ProgressPrinter::afterFrame(const World& world) {
     std::string name = w ? w->gameObject().name() : std::string();
     if (name != waypoint_) {
         waypoint_ = name;
-        if (!name.empty()) out_ << "[" << clock(world) << "] waypoint reached: " << name << "\n";
+        if (!name.empty()) out_ << "[" << clock(world) << "] waypoint reached: " << name << std::endl;
     }
-    if (enemiesLeft_ > 0 && controller->enemiesLeft <= 0) out_ << "[" << clock(world) << "] wave cleared\n";
+    if (enemiesLeft_ > 0 && controller->enemiesLeft <= 0) out_ << "[" << clock(world) << "] wave cleared" << std::endl;
     enemiesLeft_ = controller->enemiesLeft;
     auto players = findPlayers(world);
     if (players.empty()) return;
     long long score = players.front()->score;
-    if (score != score_) out_ << "[" << clock(world) << "] score: " << score << "\n";
+    if (score != score_) out_ << "[" << clock(world) << "] score: " << score << std::endl;
     score_ = score;
 }
 
 void ProgressPrinter::printEnd(const World& world, LevelEnd end) {
     if (end == LevelEnd::None) {
-        out_ << "[" << clock(world) << "] stopped before the level ended\n";
+        out_ << "[" << clock(world) << "] stopped before the level ended" << std::endl;
         return;
     }
     out_ << "[" << clock(world) << "] " << toString(end) << "\n";
     for (const std::string& line : endScreenLines(world, end)) out_ << "  " << line << "\n";
+    out_.flush();
 }
 
 }  // namespace Kelvane::App

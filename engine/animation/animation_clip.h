@@ -59,6 +59,12 @@ public:
         int curves[4] = {-1, -1, -1, -1};  // index into curves() per component
     };
 
+    // What one clip file may hold: far above any hand-made clip, and low
+    // enough that a careless file cannot make loading it take the machine.
+    static constexpr std::size_t kMaxCurvesPerClip = 4096;
+    static constexpr std::size_t kMaxKeysPerCurve = 100000;
+    static constexpr std::size_t kMaxEventsPerClip = 10000;
+
     std::string name;  // the state name players know the clip by
     WrapMode wrapMode = WrapMode::Once;
 

@@ -1,162 +1,184 @@
 // Reading animation clip files (JSON); the format is described in
 // docs/animation-clips.md.
-#include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "engine/animation/animation_clip.h"
+#include "engine/scene/authored_file.h"
+#include "engine/scene/json_document.h"
+#include "engine/scene/json_values.h"
 
 namespace Kelvane::Engine {
 
 namespace {
 
-using Json = nlohmann::json;
-
 // Collects the first error with where it happened.
 struct Reader {
-    std::string source;
+    const JsonDocument& doc;
     std::string error;
 
-    bool fail(const std::string& where, const std::string& what) {
-        if (error.empty()) error = source + ": " + (where.empty() ? "" : where + ": ") + what;
+    bool fail(const JsonValue& at, const std::string& where, const std::string& what) {
+        if (error.empty())
+            error = doc.file + ":" + std::to_string(doc.lineOf(at)) + ": " + (where.empty() ? "" : where + ": ") + what;
         return false;
     }
 
-    bool onlyKeys(const Json& object, const std::string& where, std::initializer_list<const char*> known) {
-        for (auto it = object.begin(); it != object.end(); ++it) {
+    bool onlyKeys(const JsonValue& object, const std::string& where, std::initializer_list<const char*> known) {
+        for (JsonMember m : object.members()) {
             bool ok = false;
-            for (const char* k : known) ok = ok || it.key() == k;
+            for (const char* k : known) ok = ok || m.key() == k;
             if (!ok) {
                 std::string list;
                 for (const char* k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-                return fail(where.empty() ? it.key() : where + "." + it.key(),
+                std::string key(m.key());
+                return fail(m.value(), where.empty() ? key : where + "." + key,
                             "unknown field (expected one of " + list + ")");
             }
         }
         return true;
     }
 
-    bool number(const Json& j, const std::string& where, float& out) {
-        if (!j.is_number()) return fail(where, "must be a number, is " + std::string(j.type_name()));
-        out = j.get<float>();
+    bool number(const JsonValue& j, const std::string& where, float& out) {
+        std::string why;
+        if (!SceneJson::readFloat(j, out, why)) return fail(j, where, why);
         return true;
     }
 
-    bool keyframe(const Json& j, const std::string& where, Keyframe& out) {
-        if (j.is_array()) {
-            if (j.size() != 2) return fail(where, "a key is [time, value]");
+    bool keyframe(const JsonValue& j, const std::string& where, Keyframe& out) {
+        if (j.isArray()) {
+            if (j.size() != 2) return fail(j, where, "a key is [time, value]");
             return number(j[0], where + "[0]", out.time) && number(j[1], where + "[1]", out.value);
         }
-        if (j.is_object()) {
+        if (j.isObject()) {
             if (!onlyKeys(j, where, {"time", "value"})) return false;
-            if (!j.contains("time") || !j.contains("value")) return fail(where, "a key needs time and value");
-            return number(j["time"], where + ".time", out.time) && number(j["value"], where + ".value", out.value);
+            const JsonValue* time = j.find("time");
+            const JsonValue* value = j.find("value");
+            if (!time || !value) return fail(j, where, "a key needs time and value");
+            return number(*time, where + ".time", out.time) && number(*value, where + ".value", out.value);
         }
-        return fail(where, "a key is [time, value] or {\"time\": ..., \"value\": ...}");
+        return fail(j, where, "a key is [time, value] or {\"time\": ..., \"value\": ...}");
     }
 
-    bool curve(const Json& j, const std::string& where, AnimationClip& clip) {
-        if (!j.is_object()) return fail(where, "a curve must be an object");
+    bool curve(const JsonValue& j, const std::string& where, AnimationClip& clip) {
+        if (!j.isObject()) return fail(j, where, "a curve must be an object");
         if (!onlyKeys(j, where, {"path", "property", "keys"})) return false;
         std::string path;
-        if (j.contains("path")) {
-            if (!j["path"].is_string()) return fail(where + ".path", "must be a string");
-            path = j["path"].get<std::string>();
+        if (const JsonValue* p = j.find("path")) {
+            if (!p->isString()) return fail(*p, where + ".path", "must be a string");
+            path = p->asString();
         }
-        if (!j.contains("property") || !j["property"].is_string())
-            return fail(where + ".property", "missing; must name the animated property");
-        std::string name = j["property"].get<std::string>();
+        const JsonValue* prop = j.find("property");
+        if (!prop || !prop->isString())
+            return fail(prop ? *prop : j, where + ".property", "missing; must name the animated property");
+        std::string name(prop->asString());
         auto property = animatedPropertyNamed(name);
         if (!property)
-            return fail(where + ".property",
+            return fail(*prop, where + ".property",
                         "unknown property \"" + name + "\" (expected one of " + animatedPropertyNames() + ")");
-        if (!j.contains("keys") || !j["keys"].is_array()) return fail(where + ".keys", "missing; must be an array");
+        const JsonValue* list = j.find("keys");
+        if (!list || !list->isArray()) return fail(list ? *list : j, where + ".keys", "missing; must be an array");
+        if (list->size() > AnimationClip::kMaxKeysPerCurve)
+            return fail(*list, where + ".keys", "holds " + std::to_string(list->size()) + " keys; a curve may hold at most " +
+                                                    std::to_string(AnimationClip::kMaxKeysPerCurve));
         std::vector<Keyframe> keys;
-        const Json& list = j["keys"];
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            Keyframe k;
-            if (!keyframe(list[i], where + ".keys[" + std::to_string(i) + "]", k)) return false;
-            keys.push_back(k);
+        std::size_t i = 0;
+        for (const JsonValue& k : *list) {
+            Keyframe key;
+            if (!keyframe(k, where + ".keys[" + std::to_string(i++) + "]", key)) return false;
+            keys.push_back(key);
         }
         std::string why;
-        if (!clip.addCurve(std::move(path), *property, std::move(keys), why)) return fail(where, why);
+        if (!clip.addCurve(std::move(path), *property, std::move(keys), why)) return fail(j, where, why);
         return true;
     }
 
-    bool argument(const Json& j, const std::string& where, EventArgument& out) {
+    bool argument(const JsonValue& j, const std::string& where, EventArgument& out) {
         using K = EventArgument::Kind;
-        if (j.is_boolean()) { out.kind = K::Bool; out.b = j.get<bool>(); return true; }
-        if (j.is_number_integer()) {
-            auto v = j.get<long long>();
-            if (v < INT32_MIN || v > INT32_MAX) return fail(where, "integer out of the 32-bit range");
+        if (j.isBool()) { out.kind = K::Bool; out.b = j.asBool(); return true; }
+        if (j.isInteger()) {
+            auto v = j.asInteger();
+            if (v < INT32_MIN || v > INT32_MAX) return fail(j, where, "integer out of the 32-bit range");
             out.kind = K::Int;
             out.i = static_cast<int>(v);
             return true;
         }
-        if (j.is_number()) { out.kind = K::Float; out.f = j.get<float>(); return true; }
-        if (j.is_string()) { out.kind = K::String; out.s = j.get<std::string>(); return true; }
-        if (j.is_null()) { out.kind = K::None; return true; }
-        return fail(where, "must be a bool, a number or a string");
+        if (j.isNumber()) {
+            out.kind = K::Float;
+            return number(j, where, out.f);
+        }
+        if (j.isString()) { out.kind = K::String; out.s = j.asString(); return true; }
+        if (j.isNull()) { out.kind = K::None; return true; }
+        return fail(j, where, "must be a bool, a number or a string");
     }
 
-    bool event(const Json& j, const std::string& where, AnimationClip& clip) {
-        if (!j.is_object()) return fail(where, "an event must be an object");
+    bool event(const JsonValue& j, const std::string& where, AnimationClip& clip) {
+        if (!j.isObject()) return fail(j, where, "an event must be an object");
         if (!onlyKeys(j, where, {"time", "function", "argument"})) return false;
         float time = 0;
-        if (!j.contains("time")) return fail(where + ".time", "missing");
-        if (!number(j["time"], where + ".time", time)) return false;
-        if (!j.contains("function") || !j["function"].is_string())
-            return fail(where + ".function", "missing; must name the operation to call");
+        const JsonValue* t = j.find("time");
+        if (!t) return fail(j, where + ".time", "missing");
+        if (!number(*t, where + ".time", time)) return false;
+        const JsonValue* function = j.find("function");
+        if (!function || !function->isString())
+            return fail(function ? *function : j, where + ".function", "missing; must name the operation to call");
         EventArgument arg;
-        if (j.contains("argument") && !argument(j["argument"], where + ".argument", arg)) return false;
+        if (const JsonValue* a = j.find("argument"); a && !argument(*a, where + ".argument", arg)) return false;
         std::string why;
-        if (!clip.addEvent(time, j["function"].get<std::string>(), std::move(arg), why)) return fail(where, why);
+        if (!clip.addEvent(time, std::string(function->asString()), std::move(arg), why)) return fail(j, where, why);
         return true;
     }
 
-    bool wrapMode(const Json& j, AnimationClip& clip) {
-        if (!j.is_string()) return fail("wrapMode", "must be a string");
-        std::string m = j.get<std::string>();
+    bool wrapMode(const JsonValue& j, AnimationClip& clip) {
+        if (!j.isString()) return fail(j, "wrapMode", "must be a string");
+        std::string_view m = j.asString();
         for (WrapMode w : {WrapMode::Once, WrapMode::Loop, WrapMode::ClampForever}) {
             if (m == toString(w)) {
                 clip.wrapMode = w;
                 return true;
             }
         }
-        return fail("wrapMode", "is \"" + m + "\", expected one of Once, Loop, ClampForever");
+        return fail(j, "wrapMode", "is \"" + std::string(m) + "\", expected one of Once, Loop, ClampForever");
     }
 
-    bool clip(const Json& j, AnimationClip& clip) {
-        if (!j.is_object()) return fail("", "a clip file must hold one JSON object");
+    template <class Read>
+    bool list(const JsonValue& j, const char* field, std::size_t most, Read read) {
+        const JsonValue* l = j.find(field);
+        if (!l) return true;
+        if (!l->isArray()) return fail(*l, field, "must be an array");
+        if (l->size() > most)
+            return fail(*l, field, "holds " + std::to_string(l->size()) + " entries; a clip may hold at most " +
+                                       std::to_string(most));
+        std::size_t i = 0;
+        for (const JsonValue& e : *l)
+            if (!read(e, std::string(field) + "[" + std::to_string(i++) + "]")) return false;
+        return true;
+    }
+
+    bool clip(const JsonValue& j, AnimationClip& clip) {
+        if (!j.isObject()) return fail(j, "", "a clip file must hold one JSON object");
         if (!onlyKeys(j, "", {"name", "length", "wrapMode", "curves", "events"})) return false;
-        if (j.contains("name")) {
-            if (!j["name"].is_string() || j["name"].get<std::string>().empty())
-                return fail("name", "must be a non-empty string");
-            clip.name = j["name"].get<std::string>();
+        if (const JsonValue* n = j.find("name")) {
+            if (!n->isString() || n->asString().empty()) return fail(*n, "name", "must be a non-empty string");
+            clip.name = n->asString();
         }
-        if (j.contains("wrapMode") && !wrapMode(j["wrapMode"], clip)) return false;
+        if (const JsonValue* w = j.find("wrapMode"); w && !wrapMode(*w, clip)) return false;
         float length = -1;
-        if (j.contains("length")) {
-            if (!number(j["length"], "length", length)) return false;
-            if (!std::isfinite(length) || length < 0) return fail("length", "must be at or above 0");
+        const JsonValue* l = j.find("length");
+        if (l) {
+            if (!number(*l, "length", length)) return false;
+            if (length < 0) return fail(*l, "length", "must be at or above 0");
         }
-        if (j.contains("curves")) {
-            if (!j["curves"].is_array()) return fail("curves", "must be an array");
-            for (std::size_t i = 0; i < j["curves"].size(); ++i)
-                if (!curve(j["curves"][i], "curves[" + std::to_string(i) + "]", clip)) return false;
-        }
-        if (j.contains("events")) {
-            if (!j["events"].is_array()) return fail("events", "must be an array");
-            for (std::size_t i = 0; i < j["events"].size(); ++i)
-                if (!event(j["events"][i], "events[" + std::to_string(i) + "]", clip)) return false;
-        }
-        if (length >= 0) {
+        if (!list(j, "curves", AnimationClip::kMaxCurvesPerClip,
+                  [&](const JsonValue& c, const std::string& where) { return curve(c, where, clip); }))
+            return false;
+        if (!list(j, "events", AnimationClip::kMaxEventsPerClip,
+                  [&](const JsonValue& e, const std::string& where) { return event(e, where, clip); }))
+            return false;
+        if (l) {
             for (std::size_t i = 0; i < clip.events().size(); ++i)
                 if (clip.events()[i].time > length)
-                    return fail("events", "an event at " + std::to_string(clip.events()[i].time) +
-                                              " lies past the clip's length " + std::to_string(length));
+                    return fail(*j.find("events"), "events",
+                                "an event at " + std::to_string(clip.events()[i].time) +
+                                    " lies past the clip's length " + std::to_string(length));
             clip.setLength(length);
         }
         return true;
@@ -167,17 +189,16 @@ struct Reader {
 
 std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, std::string_view source,
                                                     std::string defaultName, std::string& error) {
-    Reader reader{std::string(source), {}};
-    Json j;
-    try {
-        j = Json::parse(json.begin(), json.end());
-    } catch (const Json::exception& e) {
-        error = reader.source + ": not valid JSON: " + e.what();
+    JsonDocument doc{std::string(source)};
+    SceneError parseError;
+    if (!doc.parse(std::string(json), parseError)) {
+        error = parseError.text();
         return nullptr;
     }
+    Reader reader{doc, {}};
     auto clip = std::make_shared<AnimationClip>();
     clip->name = std::move(defaultName);
-    if (!reader.clip(j, *clip)) {
+    if (!reader.clip(doc.root(), *clip)) {
         error = reader.error;
         return nullptr;
     }
@@ -185,14 +206,12 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, std::
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::loadFile(const std::filesystem::path& file, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
+    std::string text, why;
+    if (!readAuthoredFile(file, text, why)) {
+        error = "cannot read " + file.string() + ": it " + why;
         return nullptr;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string(), file.stem().string(), error);
+    return parse(text, file.string(), file.stem().string(), error);
 }
 
 }  // namespace Kelvane::Engine

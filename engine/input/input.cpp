@@ -23,7 +23,8 @@ bool Input::loadMap(const std::filesystem::path& file) {
     InputMapResult result = loadInputMap(file);
     for (const std::string& e : result.errors) world_.log().error("Input map: " + e);
     setMap(std::move(result.map));
-    return result.ok();
+    mapErrors_ = std::move(result.errors);
+    return mapErrors_.empty();
 }
 
 bool Input::hasInput(std::string_view name) const { return map_.find(name) != nullptr; }

@@ -45,10 +45,12 @@ public:
     explicit Input(World& world);
 
     // The map. loadMap logs every problem of the file (see input_map.h) and
-    // answers whether the file was read without any.
+    // answers whether the file was read without any; mapErrors() keeps
+    // them ("file:line: inputs[2] ("Fire1"): field: what is wrong").
     void setMap(InputMap map);
     bool loadMap(const std::filesystem::path& file);
     const InputMap& map() const { return map_; }
+    const std::vector<std::string>& mapErrors() const { return mapErrors_; }
     bool hasInput(std::string_view name) const;
 
     // Sources are polled in the order added; the caller keeps them alive.
@@ -111,6 +113,7 @@ private:
 
     World& world_;
     InputMap map_;
+    std::vector<std::string> mapErrors_;
     std::vector<NamedState> named_;  // parallel to map_.inputs()
     std::vector<InputSource*> sources_;
     std::vector<InputEvent> posted_;

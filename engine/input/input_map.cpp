@@ -2,16 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
-#include "engine/input/json_position.h"
+#include "engine/scene/authored_file.h"
+#include "engine/scene/json_document.h"
 
 namespace Kelvane::Engine {
-
-using Json = nlohmann::json;
 
 // ---- the built-in map -----------------------------------------------------------
 
@@ -105,16 +101,18 @@ namespace {
 
 class MapReader {
 public:
-    MapReader(std::string_view file, std::vector<std::string>& errors) : file_(file), errors_(errors) {}
+    MapReader(const JsonDocument& doc, std::vector<std::string>& errors) : doc_(doc), errors_(errors) {}
 
-    void readEntries(const Json& inputs, InputMap& map) {
+    void readEntries(const JsonValue& inputs, InputMap& map) {
         std::vector<std::string> seen;
-        for (std::size_t i = 0; i < inputs.size(); ++i) {
-            where_ = "inputs[" + std::to_string(i) + "]";
+        std::size_t i = 0;
+        for (const JsonValue& entry : inputs) {
+            where_ = "inputs[" + std::to_string(i++) + "]";
+            at_ = &entry;
             InputDef def;
-            if (!readEntry(inputs[i], def)) continue;
+            if (!readEntry(entry, def)) continue;
             if (std::find(seen.begin(), seen.end(), def.name) != seen.end()) {
-                fail("", "the name \"" + def.name + "\" is already defined above");
+                fail(nullptr, "", "the name \"" + def.name + "\" is already defined above");
                 continue;
             }
             seen.push_back(def.name);
@@ -122,120 +120,127 @@ public:
         }
     }
 
-    void fail(const std::string& field, const std::string& message) {
-        std::string line = std::string(file_) + ": " + where_;
-        if (!field.empty()) line += ": " + field;
-        errors_.push_back(line + ": " + message);
+    // "file:line: inputs[2] ("Fire1"): field: message", the line of `value`
+    // or else of the entry being read.
+    void fail(const JsonValue* value, const std::string& field, const std::string& message) {
+        int line = doc_.lineOf(value ? *value : *at_);
+        std::string text = doc_.file + ":" + std::to_string(line) + ": " + where_;
+        if (!field.empty()) text += ": " + field;
+        errors_.push_back(text + ": " + message);
     }
 
 private:
-    bool readEntry(const Json& e, InputDef& def) {
-        if (!e.is_object()) {
-            fail("", "an input must be an object");
+    bool readEntry(const JsonValue& e, InputDef& def) {
+        if (!e.isObject()) {
+            fail(&e, "", "an input must be an object");
             return false;
         }
-        auto name = e.find("name");
-        if (name == e.end() || !name->is_string() || name->get<std::string>().empty()) {
-            fail("name", "missing or not a non-empty text");
+        const JsonValue* name = e.find("name");
+        if (!name || !name->isString() || name->asString().empty()) {
+            fail(name, "name", "missing or not a non-empty text");
             return false;
         }
-        def.name = name->get<std::string>();
+        def.name = name->asString();
         where_ += " (\"" + def.name + "\")";
-        for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string& k = it.key();
+        for (JsonMember m : e.members()) {
+            std::string k(m.key());
+            const JsonValue& v = m.value();
             if (k == "name") continue;
-            if (k == "buttons") readButtons(*it, k, def.buttons);
-            else if (k == "negativeButtons") readButtons(*it, k, def.negativeButtons);
-            else if (k == "axes") readAxes(*it, def.axes);
-            else if (k == "sensitivity") readRate(*it, k, def.sensitivity);
-            else if (k == "gravity") readRate(*it, k, def.gravity);
+            if (k == "buttons") readButtons(v, k, def.buttons);
+            else if (k == "negativeButtons") readButtons(v, k, def.negativeButtons);
+            else if (k == "axes") readAxes(v, def.axes);
+            else if (k == "sensitivity") readRate(v, k, def.sensitivity);
+            else if (k == "gravity") readRate(v, k, def.gravity);
             else if (k == "snap") {
-                if (it->is_boolean()) def.snap = it->get<bool>();
-                else fail(k, "must be true or false");
+                if (v.isBool()) def.snap = v.asBool();
+                else fail(&v, k, "must be true or false");
             } else {
-                fail(k, "unknown field");
+                fail(&v, k, "unknown field");
             }
         }
         return true;
     }
 
-    void readRate(const Json& v, const std::string& field, float& out) {
-        if (!v.is_number() || !std::isfinite(v.get<double>()) || v.get<double>() <= 0) {
-            fail(field, "must be a positive number (units per second)");
+    void readRate(const JsonValue& v, const std::string& field, float& out) {
+        // Far beyond any useful rate, and well inside a float.
+        constexpr double kMaxRate = 1e6;
+        if (!v.isNumber() || !(v.asDouble() > 0 && v.asDouble() <= kMaxRate)) {
+            fail(&v, field, "must be a positive number of units per second, at most 1000000 (not " + preview(v) + ")");
             return;
         }
-        out = v.get<float>();
+        out = static_cast<float>(v.asDouble());
     }
 
-    bool readPad(const Json& b, const std::string& field, int& pad) {
-        auto it = b.find("pad");
-        if (it == b.end()) {
+    bool readPad(const JsonValue& b, const std::string& field, int& pad) {
+        const JsonValue* v = b.find("pad");
+        if (!v) {
             pad = 0;
             return true;
         }
-        if (it->is_string() && it->get<std::string>() == "any") {
+        if (v->isString() && v->asString() == "any") {
             pad = kAnyPad;
             return true;
         }
-        if (it->is_number_integer() && it->get<long long>() >= 0 && it->get<long long>() < kMaxPads) {
-            pad = static_cast<int>(it->get<long long>());
+        if (v->isInteger() && v->asInteger() >= 0 && v->asInteger() < kMaxPads) {
+            pad = static_cast<int>(v->asInteger());
             return true;
         }
-        fail(field + ".pad", "must be a pad number from 0 to " + std::to_string(kMaxPads - 1) + " or \"any\"");
+        fail(v, field + ".pad", "must be a pad number from 0 to " + std::to_string(kMaxPads - 1) + " or \"any\"");
         return false;
     }
 
-    bool onlyFields(const Json& b, const std::string& field, std::initializer_list<std::string_view> allowed) {
-        for (auto it = b.begin(); it != b.end(); ++it)
-            if (std::find(allowed.begin(), allowed.end(), it.key()) == allowed.end()) {
-                fail(field + "." + it.key(), "unknown field");
+    bool onlyFields(const JsonValue& b, const std::string& field, std::initializer_list<std::string_view> allowed) {
+        for (JsonMember m : b.members())
+            if (std::find(allowed.begin(), allowed.end(), m.key()) == allowed.end()) {
+                fail(&m.value(), field + "." + std::string(m.key()), "unknown field");
                 return false;
             }
         return true;
     }
 
-    void readButtons(const Json& list, const std::string& field, std::vector<ButtonBinding>& out) {
-        if (!list.is_array()) {
-            fail(field, "must be a list of bindings");
+    void readButtons(const JsonValue& list, const std::string& field, std::vector<ButtonBinding>& out) {
+        if (!list.isArray()) {
+            fail(&list, field, "must be a list of bindings");
             return;
         }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string f = field + "[" + std::to_string(i) + "]";
+        std::size_t i = 0;
+        for (const JsonValue& binding : list) {
+            std::string f = field + "[" + std::to_string(i++) + "]";
             ButtonBinding b;
-            if (readButton(list[i], f, b)) out.push_back(b);
+            if (readButton(binding, f, b)) out.push_back(b);
         }
     }
 
-    bool readButton(const Json& b, const std::string& f, ButtonBinding& out) {
-        if (!b.is_object()) {
-            fail(f, "a binding must be an object such as {\"key\": \"space\"}");
+    bool readButton(const JsonValue& b, const std::string& f, ButtonBinding& out) {
+        if (!b.isObject()) {
+            fail(&b, f, "a binding must be an object such as {\"key\": \"space\"}");
             return false;
         }
-        if (b.contains("key")) {
+        if (const JsonValue* k = b.find("key")) {
             if (!onlyFields(b, f, {"key"})) return false;
-            auto k = b["key"].is_string() ? keyFromName(b["key"].get<std::string>()) : std::nullopt;
-            if (!k) {
-                fail(f + ".key", "unknown key " + b["key"].dump() + " (names are listed in docs/input.md)");
+            auto key = k->isString() ? keyFromName(k->asString()) : std::nullopt;
+            if (!key) {
+                fail(k, f + ".key", "unknown key " + preview(*k) + " (names are listed in docs/input.md)");
                 return false;
             }
-            out = ButtonBinding::ofKey(*k);
+            out = ButtonBinding::ofKey(*key);
             return true;
         }
-        if (b.contains("mouseButton")) {
+        if (const JsonValue* m = b.find("mouseButton")) {
             if (!onlyFields(b, f, {"mouseButton"})) return false;
-            const Json& m = b["mouseButton"];
-            if (!m.is_number_integer() || m.get<long long>() < 0 || m.get<long long>() >= kMouseButtonCount) {
-                fail(f + ".mouseButton", "must be a mouse button number from 0 to " + std::to_string(kMouseButtonCount - 1));
+            if (!m->isInteger() || m->asInteger() < 0 || m->asInteger() >= kMouseButtonCount) {
+                fail(m, f + ".mouseButton",
+                     "must be a mouse button number from 0 to " + std::to_string(kMouseButtonCount - 1));
                 return false;
             }
-            out = ButtonBinding::ofMouse(static_cast<int>(m.get<long long>()));
+            out = ButtonBinding::ofMouse(static_cast<int>(m->asInteger()));
             return true;
         }
-        if (b.contains("padButton")) {
+        if (const JsonValue* p = b.find("padButton")) {
             if (!onlyFields(b, f, {"padButton", "pad"})) return false;
-            auto pb = b["padButton"].is_string() ? padButtonFromName(b["padButton"].get<std::string>()) : std::nullopt;
+            auto pb = p->isString() ? padButtonFromName(p->asString()) : std::nullopt;
             if (!pb) {
-                fail(f + ".padButton", "unknown pad button " + b["padButton"].dump());
+                fail(p, f + ".padButton", "unknown pad button " + preview(*p));
                 return false;
             }
             int pad = 0;
@@ -243,56 +248,56 @@ private:
             out = ButtonBinding::ofPad(pad, *pb);
             return true;
         }
-        fail(f, "needs \"key\", \"mouseButton\" or \"padButton\"");
+        fail(&b, f, "needs \"key\", \"mouseButton\" or \"padButton\"");
         return false;
     }
 
-    void readAxes(const Json& list, std::vector<AxisBinding>& out) {
-        if (!list.is_array()) {
-            fail("axes", "must be a list of axis bindings");
+    void readAxes(const JsonValue& list, std::vector<AxisBinding>& out) {
+        if (!list.isArray()) {
+            fail(&list, "axes", "must be a list of axis bindings");
             return;
         }
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            std::string f = "axes[" + std::to_string(i) + "]";
+        std::size_t i = 0;
+        for (const JsonValue& binding : list) {
+            std::string f = "axes[" + std::to_string(i++) + "]";
             AxisBinding a;
-            if (readAxis(list[i], f, a)) out.push_back(a);
+            if (readAxis(binding, f, a)) out.push_back(a);
         }
     }
 
-    bool readNumber(const Json& b, const std::string& f, const char* name, float& out, float lo, float hi) {
-        auto it = b.find(name);
-        if (it == b.end()) return true;
-        if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi)) {
+    bool readNumber(const JsonValue& b, const std::string& f, const char* name, float& out, float lo, float hi) {
+        const JsonValue* v = b.find(name);
+        if (!v) return true;
+        if (!v->isNumber() || !(v->asDouble() >= lo && v->asDouble() <= hi)) {
             std::ostringstream s;
-            s << "must be a number from " << lo << " to " << hi;
-            fail(f + "." + name, s.str());
+            s << "must be a number from " << lo << " to " << hi << " (not " << preview(*v) << ")";
+            fail(v, f + "." + name, s.str());
             return false;
         }
-        out = it->get<float>();
+        out = static_cast<float>(v->asDouble());
         return true;
     }
 
-    bool readAxis(const Json& b, const std::string& f, AxisBinding& out) {
-        if (!b.is_object()) {
-            fail(f, "an axis binding must be an object such as {\"mouse\": \"x\"}");
+    bool readAxis(const JsonValue& b, const std::string& f, AxisBinding& out) {
+        if (!b.isObject()) {
+            fail(&b, f, "an axis binding must be an object such as {\"mouse\": \"x\"}");
             return false;
         }
-        if (b.contains("mouse")) {
+        if (const JsonValue* m = b.find("mouse")) {
             if (!onlyFields(b, f, {"mouse", "scale", "invert"})) return false;
-            const Json& m = b["mouse"];
-            std::string which = m.is_string() ? m.get<std::string>() : "";
+            std::string_view which = m->isString() ? m->asString() : "";
             if (which == "x") out.source = AxisBinding::Source::MouseX;
             else if (which == "y") out.source = AxisBinding::Source::MouseY;
             else if (which == "wheel") out.source = AxisBinding::Source::MouseWheel;
             else {
-                fail(f + ".mouse", "must be \"x\", \"y\" or \"wheel\", not " + m.dump());
+                fail(m, f + ".mouse", "must be \"x\", \"y\" or \"wheel\", not " + preview(*m));
                 return false;
             }
-        } else if (b.contains("padAxis")) {
+        } else if (const JsonValue* p = b.find("padAxis")) {
             if (!onlyFields(b, f, {"padAxis", "pad", "scale", "invert", "deadZone", "pressAbove"})) return false;
-            auto a = b["padAxis"].is_string() ? padAxisFromName(b["padAxis"].get<std::string>()) : std::nullopt;
+            auto a = p->isString() ? padAxisFromName(p->asString()) : std::nullopt;
             if (!a) {
-                fail(f + ".padAxis", "unknown pad axis " + b["padAxis"].dump());
+                fail(p, f + ".padAxis", "unknown pad axis " + preview(*p));
                 return false;
             }
             out.source = AxisBinding::Source::PadAxis;
@@ -301,56 +306,57 @@ private:
             if (!readNumber(b, f, "deadZone", out.deadZone, 0, 0.99f)) return false;
             if (!readNumber(b, f, "pressAbove", out.pressAbove, 0, 1)) return false;
         } else {
-            fail(f, "needs \"mouse\" or \"padAxis\"");
+            fail(&b, f, "needs \"mouse\" or \"padAxis\"");
             return false;
         }
         if (!readNumber(b, f, "scale", out.scale, -1000, 1000)) return false;
-        if (auto it = b.find("invert"); it != b.end()) {
-            if (!it->is_boolean()) {
-                fail(f + ".invert", "must be true or false");
+        if (const JsonValue* inv = b.find("invert")) {
+            if (!inv->isBool()) {
+                fail(inv, f + ".invert", "must be true or false");
                 return false;
             }
-            out.invert = it->get<bool>();
+            out.invert = inv->asBool();
         }
         return true;
     }
 
-    std::string_view file_;
+    const JsonDocument& doc_;
     std::vector<std::string>& errors_;
     std::string where_;
+    const JsonValue* at_ = nullptr;  // the entry being read
 };
 
 }  // namespace
 
 InputMapResult parseInputMap(std::string_view json, std::string_view fileName) {
     InputMapResult result{InputMap::builtIn(), {}};
-    Json root;
-    try {
-        root = Json::parse(json.begin(), json.end(), nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        result.errors.push_back(std::string(fileName) + ": " + describeJsonError(json, e.byte, e.what()) +
-                                "; using the built-in input map");
+    JsonDocument doc{std::string(fileName)};
+    SceneError error;
+    if (!doc.parse(std::string(json), error)) {
+        result.errors.push_back(error.text() + "; using the built-in input map");
         return result;
     }
-    auto inputs = root.is_object() ? root.find("inputs") : root.end();
-    if (!root.is_object() || inputs == root.end() || !inputs->is_array()) {
-        result.errors.push_back(std::string(fileName) +
+    const JsonValue& root = doc.root();
+    const JsonValue* inputs = root.find("inputs");
+    if (!root.isObject() || !inputs || !inputs->isArray()) {
+        result.errors.push_back(doc.file + ":" + std::to_string(doc.lineOf(inputs ? *inputs : root)) +
                                 ": an input map is an object with a list \"inputs\"; using the built-in input map");
         return result;
     }
-    MapReader reader(fileName, result.errors);
-    for (auto it = root.begin(); it != root.end(); ++it)
-        if (it.key() != "inputs") result.errors.push_back(std::string(fileName) + ": " + it.key() + ": unknown field");
+    for (JsonMember m : root.members())
+        if (m.key() != "inputs")
+            result.errors.push_back(doc.file + ":" + std::to_string(doc.lineOf(m.value())) + ": " +
+                                    std::string(m.key()) + ": unknown field");
+    MapReader reader(doc, result.errors);
     reader.readEntries(*inputs, result.map);
     return result;
 }
 
 InputMapResult loadInputMap(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return {InputMap::builtIn(), {file.string() + ": cannot be opened; using the built-in input map"}};
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseInputMap(text.str(), file.string());
+    std::string text, why;
+    if (!readAuthoredFile(file, text, why))
+        return {InputMap::builtIn(), {file.string() + ": cannot be read: it " + why + "; using the built-in input map"}};
+    return parseInputMap(text, file.string());
 }
 
 }  // namespace Kelvane::Engine

@@ -2,22 +2,20 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
-
 #include "engine/input/input_map.h"
-#include "engine/input/json_position.h"
+#include "engine/scene/authored_file.h"
+#include "engine/scene/json_document.h"
 
 namespace Kelvane::Engine {
-
-using Json = nlohmann::json;
 
 namespace {
 
 // Allows for the sum of many frame times falling a hair short of a round time.
 constexpr double kTimeTolerance = 1e-6;
+
+std::string quoted(std::string_view field) { return "\"" + std::string(field) + "\""; }
 
 struct EventReader {
     std::string where;  // "file: line 3"
@@ -28,34 +26,36 @@ struct EventReader {
         return false;
     }
 
-    bool text(const Json& e, const char* field, std::string& out) {
-        const Json& v = e[field];
-        if (!v.is_string() || v.get<std::string>().empty()) return fail(std::string("\"") + field + "\" must be a non-empty text");
-        out = v.get<std::string>();
+    bool text(const JsonValue& e, std::string_view field, std::string& out) {
+        const JsonValue* v = e.find(field);
+        if (!v || !v->isString() || v->asString().empty()) return fail(quoted(field) + " must be a non-empty text");
+        out = v->asString();
         return true;
     }
 
-    bool number(const Json& e, const char* field, float& out, float lo, float hi) {
-        auto it = e.find(field);
-        if (it == e.end()) return fail(std::string("needs \"") + field + "\"");
-        if (!it->is_number() || !(it->get<double>() >= lo && it->get<double>() <= hi)) {
+    bool number(const JsonValue& e, std::string_view field, float& out, float lo, float hi) {
+        const JsonValue* v = e.find(field);
+        if (!v) return fail("needs " + quoted(field));
+        if (!v->isNumber() || !(v->asDouble() >= lo && v->asDouble() <= hi)) {
             std::ostringstream s;
-            s << "\"" << field << "\" must be a number from " << lo << " to " << hi;
+            s << quoted(field) << " must be a number from " << lo << " to " << hi;
             return fail(s.str());
         }
-        out = it->get<float>();
+        out = static_cast<float>(v->asDouble());
         return true;
     }
 
-    bool point(const Json& v, const char* field, Vec2& out) {
-        if (!v.is_array() || v.size() != 2 || !v[0].is_number() || !v[1].is_number() ||
-            !std::isfinite(v[0].get<double>()) || !std::isfinite(v[1].get<double>()))
-            return fail(std::string("\"") + field + "\" must be a pair of numbers [x, y] in pixels");
-        out = {v[0].get<float>(), v[1].get<float>()};
+    bool point(const JsonValue* v, std::string_view field, Vec2& out) {
+        // Pixels far off any screen are still finite floats.
+        constexpr double kLimit = 1e9;
+        auto ok = [&](const JsonValue& c) { return c.isNumber() && std::abs(c.asDouble()) <= kLimit; };
+        if (!v || !v->isArray() || v->size() != 2 || !ok((*v)[0]) || !ok((*v)[1]))
+            return fail(quoted(field) + " must be a pair of numbers [x, y] in pixels");
+        out = {static_cast<float>((*v)[0].asDouble()), static_cast<float>((*v)[1].asDouble())};
         return true;
     }
 
-    bool key(const Json& e, const char* field, Key& out) {
+    bool key(const JsonValue& e, std::string_view field, Key& out) {
         std::string name;
         if (!text(e, field, name)) return false;
         auto k = keyFromName(name);
@@ -64,101 +64,101 @@ struct EventReader {
         return true;
     }
 
-    bool pad(const Json& e, int& out) {
-        auto it = e.find("pad");
-        if (it == e.end()) {
+    bool pad(const JsonValue& e, int& out) {
+        const JsonValue* v = e.find("pad");
+        if (!v) {
             out = 0;
             return true;
         }
-        if (!it->is_number_integer() || it->get<long long>() < 0 || it->get<long long>() >= kMaxPads)
+        if (!v->isInteger() || v->asInteger() < 0 || v->asInteger() >= kMaxPads)
             return fail("\"pad\" must be a pad number from 0 to " + std::to_string(kMaxPads - 1));
-        out = static_cast<int>(it->get<long long>());
+        out = static_cast<int>(v->asInteger());
         return true;
     }
 
-    bool integer(const Json& e, const char* field, int& out, int lo, int hi) {
-        const Json& v = e[field];
-        if (!v.is_number_integer() || v.get<long long>() < lo || v.get<long long>() > hi)
-            return fail(std::string("\"") + field + "\" must be a whole number from " + std::to_string(lo) + " to " +
+    bool integer(const JsonValue& e, std::string_view field, int& out, int lo, int hi) {
+        const JsonValue* v = e.find(field);
+        if (!v || !v->isInteger() || v->asInteger() < lo || v->asInteger() > hi)
+            return fail(quoted(field) + " must be a whole number from " + std::to_string(lo) + " to " +
                         std::to_string(hi));
-        out = static_cast<int>(v.get<long long>());
+        out = static_cast<int>(v->asInteger());
         return true;
     }
 
-    bool when(const Json& e, ScriptedEvent& out) {
-        bool hasFrame = e.contains("frame"), hasTime = e.contains("time");
-        if (hasFrame == hasTime) return fail("needs exactly one of \"frame\" and \"time\"");
-        if (hasFrame) {
-            const Json& f = e["frame"];
-            if (!f.is_number_integer() || f.get<long long>() < 1)
+    bool when(const JsonValue& e, ScriptedEvent& out) {
+        const JsonValue* f = e.find("frame");
+        const JsonValue* t = e.find("time");
+        if (!f == !t) return fail("needs exactly one of \"frame\" and \"time\"");
+        if (f) {
+            if (!f->isInteger() || f->asInteger() < 1)
                 return fail("\"frame\" must be a whole number of at least 1 (the first frame is 1)");
-            out.frame = static_cast<unsigned long long>(f.get<long long>());
+            out.frame = static_cast<unsigned long long>(f->asInteger());
             return true;
         }
-        const Json& t = e["time"];
-        if (!t.is_number() || !(t.get<double>() >= 0) || !std::isfinite(t.get<double>()))
-            return fail("\"time\" must be a number of seconds, 0 or more");
+        if (!t->isNumber() || !(t->asDouble() >= 0) || !std::isfinite(t->asDouble()))
+            return fail("\"time\" must be a number of seconds, 0 or more (not " + preview(*t) + ")");
         out.byTime = true;
-        out.time = t.get<double>();
+        out.time = t->asDouble();
         return true;
     }
 
     // Which fields an action allows besides "frame"/"time".
-    bool onlyFields(const Json& e, std::initializer_list<std::string_view> allowed) {
-        for (auto it = e.begin(); it != e.end(); ++it) {
-            const std::string& k = it.key();
+    bool onlyFields(const JsonValue& e, std::initializer_list<std::string_view> allowed) {
+        for (JsonMember m : e.members()) {
+            std::string_view k = m.key();
             if (k == "frame" || k == "time") continue;
             if (std::find(allowed.begin(), allowed.end(), k) == allowed.end())
-                return fail("unexpected field \"" + k + "\" for this event");
+                return fail("unexpected field " + quoted(k) + " for this event");
         }
         return true;
     }
 
-    bool action(const Json& e, std::vector<InputEvent>& out) {
+    bool action(const JsonValue& e, std::vector<InputEvent>& out) {
         using IE = InputEvent;
+        auto has = [&](std::string_view k) { return e.find(k) != nullptr; };
         std::string name;
-        if (e.contains("press")) {
+        if (has("press")) {
             if (!onlyFields(e, {"press"}) || !text(e, "press", name)) return false;
             out.push_back(IE::namedPress(Name(name)));
-        } else if (e.contains("release")) {
+        } else if (has("release")) {
             if (!onlyFields(e, {"release"}) || !text(e, "release", name)) return false;
             out.push_back(IE::namedRelease(Name(name)));
-        } else if (e.contains("tap")) {
+        } else if (has("tap")) {
             if (!onlyFields(e, {"tap"}) || !text(e, "tap", name)) return false;
             out.push_back(IE::namedPress(Name(name)));
             out.push_back(IE::namedRelease(Name(name)));
-        } else if (e.contains("axis")) {
+        } else if (has("axis")) {
             float v = 0;
             if (!onlyFields(e, {"axis", "value"}) || !text(e, "axis", name) || !number(e, "value", v, -1, 1)) return false;
             out.push_back(IE::namedAxis(Name(name), v));
-        } else if (e.contains("keyDown") || e.contains("keyUp")) {
-            bool down = e.contains("keyDown");
+        } else if (has("keyDown") || has("keyUp")) {
+            bool down = has("keyDown");
             Key k{};
             if (!onlyFields(e, {down ? "keyDown" : "keyUp"}) || !key(e, down ? "keyDown" : "keyUp", k)) return false;
             out.push_back(down ? IE::keyDown(k) : IE::keyUp(k));
-        } else if (e.contains("mouseMove")) {
+        } else if (has("mouseMove")) {
             Vec2 p;
-            if (!onlyFields(e, {"mouseMove"}) || !point(e["mouseMove"], "mouseMove", p)) return false;
+            if (!onlyFields(e, {"mouseMove"}) || !point(e.find("mouseMove"), "mouseMove", p)) return false;
             out.push_back(IE::mouseMove(p));
-        } else if (e.contains("mouseDown") || e.contains("mouseUp")) {
-            bool down = e.contains("mouseDown");
+        } else if (has("mouseDown") || has("mouseUp")) {
+            bool down = has("mouseDown");
             int b = 0;
             const char* f = down ? "mouseDown" : "mouseUp";
             if (!onlyFields(e, {f}) || !integer(e, f, b, 0, kMouseButtonCount - 1)) return false;
             out.push_back(down ? IE::mouseDown(b) : IE::mouseUp(b));
-        } else if (e.contains("wheel")) {
+        } else if (has("wheel")) {
             float v = 0;
             if (!onlyFields(e, {"wheel"}) || !number(e, "wheel", v, -100, 100)) return false;
             out.push_back(IE::wheel(v));
-        } else if (e.contains("padDown") || e.contains("padUp")) {
-            bool down = e.contains("padDown");
+        } else if (has("padDown") || has("padUp")) {
+            bool down = has("padDown");
             const char* f = down ? "padDown" : "padUp";
             int p = 0;
             if (!onlyFields(e, {f, "pad"}) || !text(e, f, name) || !pad(e, p)) return false;
             auto b = padButtonFromName(name);
             if (!b) return fail("unknown pad button \"" + name + "\"");
             out.push_back(down ? IE::padDown(p, *b) : IE::padUp(p, *b));
-        } else if (e.contains("padAxis")) {
+        } else if (has("padAxis")) {
             int p = 0;
             float v = 0;
             if (!onlyFields(e, {"padAxis", "pad", "value"}) || !text(e, "padAxis", name) || !pad(e, p) ||
@@ -167,16 +167,16 @@ struct EventReader {
             auto a = padAxisFromName(name);
             if (!a) return fail("unknown pad axis \"" + name + "\"");
             out.push_back(IE::padAxisMoved(p, *a, v));
-        } else if (e.contains("touchBegin") || e.contains("touchMove")) {
-            bool begin = e.contains("touchBegin");
+        } else if (has("touchBegin") || has("touchMove")) {
+            bool begin = has("touchBegin");
             const char* f = begin ? "touchBegin" : "touchMove";
             int id = 0;
             Vec2 p;
             if (!onlyFields(e, {f, "at"}) || !integer(e, f, id, 0, 1000)) return false;
-            if (!e.contains("at")) return fail("needs \"at\": [x, y]");
-            if (!point(e["at"], "at", p)) return false;
+            if (!has("at")) return fail("needs \"at\": [x, y]");
+            if (!point(e.find("at"), "at", p)) return false;
             out.push_back(begin ? IE::touchBegin(id, p) : IE::touchMove(id, p));
-        } else if (e.contains("touchEnd")) {
+        } else if (has("touchEnd")) {
             int id = 0;
             if (!onlyFields(e, {"touchEnd"}) || !integer(e, "touchEnd", id, 0, 1000)) return false;
             out.push_back(IE::touchEnd(id));
@@ -187,8 +187,8 @@ struct EventReader {
         return true;
     }
 
-    void read(const Json& e, std::vector<ScriptedEvent>& out) {
-        if (!e.is_object()) {
+    void read(const JsonValue& e, std::vector<ScriptedEvent>& out) {
+        if (!e.isObject()) {
             fail("an event must be an object such as {\"frame\": 1, \"press\": \"Fire1\"}");
             return;
         }
@@ -203,6 +203,20 @@ struct EventReader {
     }
 };
 
+// "line L, column C" of a byte in the text.
+std::string lineAndColumn(std::string_view text, std::size_t byte) {
+    std::size_t line = 1, column = 1;
+    for (std::size_t i = 0; i < std::min(byte, text.size()); ++i) {
+        if (text[i] == '\n') {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+    return "line " + std::to_string(line) + ", column " + std::to_string(column);
+}
+
 }  // namespace
 
 ScriptedInput::ScriptedInput(std::vector<ScriptedEvent> events) : events_(std::move(events)) {}
@@ -213,20 +227,24 @@ ScriptedInputResult ScriptedInput::parse(std::string_view text, std::string_view
     std::string file(fileName);
     auto firstChar = text.find_first_not_of(" \t\r\n");
     if (firstChar != std::string_view::npos && text[firstChar] == '[') {
-        Json root;
-        try {
-            root = Json::parse(text.begin(), text.end());
-        } catch (const Json::parse_error& e) {
-            result.errors.push_back(file + ": " + describeJsonError(text, e.byte, e.what()));
+        JsonDocument doc(file);
+        SceneError error;
+        if (!doc.parse(std::string(text), error)) {
+            std::string message = error.message.substr(error.message.find(':') + 2);
+            result.errors.push_back(file + ": not valid JSON at " + lineAndColumn(text, doc.errorOffset()) + " (" +
+                                    message + ")");
             return result;
         }
-        for (std::size_t i = 0; i < root.size(); ++i) {
-            EventReader r{file + ": event " + std::to_string(i + 1), result.errors};
-            r.read(root[i], events);
+        std::size_t i = 0;
+        for (const JsonValue& e : doc.root()) {
+            EventReader r{file + ": line " + std::to_string(doc.lineOf(e)) + ": event " + std::to_string(++i),
+                          result.errors};
+            r.read(e, events);
         }
     } else {
         // One event per line; blank lines and lines starting with '#' are skipped.
         std::size_t lineNo = 0, start = 0;
+        JsonTree tree;
         while (start <= text.size()) {
             std::size_t end = text.find('\n', start);
             if (end == std::string_view::npos) end = text.size();
@@ -236,14 +254,13 @@ ScriptedInputResult ScriptedInput::parse(std::string_view text, std::string_view
             auto first = line.find_first_not_of(" \t\r");
             if (first == std::string_view::npos || line[first] == '#') continue;
             EventReader r{file + ": line " + std::to_string(lineNo), result.errors};
-            Json e;
-            try {
-                e = Json::parse(line.begin(), line.end());
-            } catch (const Json::parse_error& err) {
-                r.fail(describeJsonError(line, err.byte, err.what()));
+            std::string message;
+            std::size_t at = 0;
+            if (!tree.parse(std::string(line), message, at)) {
+                r.fail("not valid JSON at column " + std::to_string(at + 1) + " (" + message + ")");
                 continue;
             }
-            r.read(e, events);
+            r.read(tree.root(), events);
         }
     }
     if (result.errors.empty()) result.script = std::make_unique<ScriptedInput>(std::move(events));
@@ -251,15 +268,13 @@ ScriptedInputResult ScriptedInput::parse(std::string_view text, std::string_view
 }
 
 ScriptedInputResult ScriptedInput::load(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+    std::string text, why;
+    if (!readAuthoredFile(file, text, why)) {
         ScriptedInputResult r;
-        r.errors.push_back(file.string() + ": cannot be opened");
+        r.errors.push_back(file.string() + ": cannot be read: it " + why);
         return r;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file.string());
+    return parse(text, file.string());
 }
 
 void ScriptedInput::poll(const InputFrame& frame, std::vector<InputEvent>& out) {

@@ -1,10 +1,12 @@
 #include "engine/prefs/atomic_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <system_error>
 
@@ -38,6 +40,49 @@ void syncFolder(const std::filesystem::path& folder) {
     ::close(fd);
 }
 
+constexpr const char* kTempMark = ".tmp.";
+
+// Removes "<name>.tmp.<pid>.<n>" files left by saves of this file that were
+// killed part way: those of processes that no longer run.
+void removeStaleTemps(const std::filesystem::path& file) {
+    const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
+    const std::string prefix = file.filename().string() + kTempMark;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        std::string rest = name.substr(prefix.size());
+        auto dot = rest.find('.');
+        if (dot == std::string::npos || dot == 0) continue;
+        long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running, or not ours to judge
+        std::error_code ignored;
+        if (entry.is_regular_file(ignored)) std::filesystem::remove(entry.path(), ignored);
+    }
+}
+
+// Writes straight into something that is not a regular file (a device such
+// as /dev/full, a named pipe with a reader): there is nothing to replace.
+bool writeInPlace(const std::filesystem::path& file, std::string_view contents, std::string& error) {
+    int fd = ::open(file.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot open " + file.string() + ": " + systemReason(errno);
+        return false;
+    }
+    int err = 0;
+    if (!writeAll(fd, contents, err)) {
+        ::close(fd);
+        error = "cannot write " + file.string() + ": " + systemReason(err);
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = "cannot close " + file.string() + ": " + systemReason(errno);
+        return false;
+    }
+    return true;
+}
+
 std::filesystem::path tempPathFor(const std::filesystem::path& file) {
     static std::atomic<unsigned> counter{0};
     std::filesystem::path tmp = file;
@@ -47,15 +92,31 @@ std::filesystem::path tempPathFor(const std::filesystem::path& file) {
 
 }  // namespace
 
-bool writeFileAtomically(const std::filesystem::path& file, std::string_view contents, std::string& error,
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view contents, std::string& error,
                          const AtomicWriteHook& hook) {
-    const std::filesystem::path folder = file.parent_path();
     std::error_code ec;
+    // A link is followed, so the file it names is replaced, not the link.
+    std::filesystem::path file = target;
+    if (std::filesystem::is_symlink(target, ec)) {
+        auto resolved = std::filesystem::weakly_canonical(target, ec);
+        if (!ec) file = resolved;
+    }
+    auto status = std::filesystem::status(file, ec);
+    if (!ec && std::filesystem::exists(status)) {
+        if (std::filesystem::is_directory(status)) {
+            error = file.string() + " is a folder";
+            return false;
+        }
+        if (!std::filesystem::is_regular_file(status)) return writeInPlace(file, contents, error);
+    }
+    ec.clear();
+    const std::filesystem::path folder = file.parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder, ec);
     if (ec) {
         error = "cannot create the folder " + folder.string() + ": " + ec.message();
         return false;
     }
+    removeStaleTemps(file);
     const std::filesystem::path tmp = tempPathFor(file);
     int fd = allowed(hook, AtomicWriteStep::CreateTemp)
                  ? ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)

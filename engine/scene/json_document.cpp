@@ -1,16 +1,17 @@
 #include "engine/scene/json_document.h"
 
 #include <algorithm>
-#include <fstream>
+
+#include "engine/scene/authored_file.h"
 
 namespace Kelvane::Engine {
 
 bool JsonDocument::parse(std::string text, SceneError& error) {
     lineStarts_.clear();
     std::string message;
-    std::size_t offset = 0;
-    if (tree_.parse(std::move(text), message, offset)) return true;
-    error = {file, lineAt(offset), "", "", "malformed JSON: " + message};
+    errorOffset_ = 0;
+    if (tree_.parse(std::move(text), message, errorOffset_)) return true;
+    error = {file, lineAt(errorOffset_), "", "", "malformed JSON: " + message};
     return false;
 }
 
@@ -34,20 +35,10 @@ SceneError JsonDocument::errorAt(const JsonValue* value, std::string object, std
 
 bool readJsonDocument(const std::filesystem::path& path, JsonDocument& doc, SceneError& error) {
     doc.file = path.generic_string();
-    std::error_code ec;
-    std::ifstream in(path, std::ios::binary);
-    if (!in || std::filesystem::is_directory(path, ec)) {
-        error = {doc.file, 0, "", "", "cannot read the file (missing or not readable)"};
+    std::string text, why;
+    if (!readAuthoredFile(path, text, why)) {
+        error = {doc.file, 0, "", "", "cannot read the file: it " + why};
         return false;
-    }
-    std::string text;
-    in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    in.seekg(0, std::ios::beg);
-    if (size > 0) {
-        text.resize(static_cast<std::size_t>(size));
-        in.read(text.data(), static_cast<std::streamsize>(size));
-        text.resize(static_cast<std::size_t>(in.gcount()));
     }
     return doc.parse(std::move(text), error);
 }

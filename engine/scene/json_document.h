@@ -27,6 +27,8 @@ public:
     bool parse(std::string text, SceneError& error);
     const JsonValue& root() const { return tree_.root(); }
     const std::string& text() const { return tree_.text(); }
+    // After a failed parse: the byte where the problem is.
+    std::size_t errorOffset() const { return errorOffset_; }
 
     // Line (1-based) of a value of this document; 0 for any other value.
     int lineOf(const JsonValue& value) const;
@@ -36,6 +38,7 @@ public:
 
 private:
     JsonTree tree_;
+    std::size_t errorOffset_ = 0;
     mutable std::vector<std::size_t> lineStarts_;  // filled on the first error
 };
 

@@ -47,7 +47,9 @@ std::string readFile(const std::string& path) {
 
 ProgramResult runKelvane(const std::vector<std::string>& args) {
     std::string out = scratchFile("stdout.txt"), err = scratchFile("stderr.txt");
-    std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && " + shellQuoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
+    // A run that hangs is cut off after two minutes (status 124, a failure).
+    std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && timeout -k 5 120 " +
+                          shellQuoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
     for (const std::string& a : args) command += " " + shellQuoted(a);
     command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
     int raw = std::system(command.c_str());

@@ -28,13 +28,15 @@ private:
     std::optional<std::string> old_;
 };
 
-constexpr const char* kFallbackLine = "kelvane: no window can be opened here; playing \"Demo\" headless with autoplay\n";
+constexpr const char* kFallbackStart = "kelvane: no window can be opened here (";
+constexpr const char* kFallbackEnd = "); playing \"Demo\" headless with autoplay\n";
+constexpr const char* kHeadlessLine = "kelvane: --headless was given; playing \"Demo\" headless with autoplay\n";
 
 TEST(KelvanePlayWindow, HeadlessFlagFallsBackEvenWithADisplayNamed) {
     ScopedEnv display("DISPLAY", ":kelvane-test");
     ProgramResult r = runKelvane({"play", "--headless"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind(kFallbackLine, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(kHeadlessLine, 0), 0u) << r.out;
 }
 
 TEST(KelvanePlayWindow, WindowFlagFailsWhenNoWindowCanBeOpened) {
@@ -56,7 +58,9 @@ TEST(KelvanePlayWindow, DisplayWithoutServerFallsBackWithTheUsualLine) {
     ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
     ProgramResult r = runKelvane({"play"});
     EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.out.rfind(kFallbackLine, 0), 0u) << r.out;
+    EXPECT_EQ(r.out.rfind(kFallbackStart, 0), 0u) << r.out;
+    std::string first = r.out.substr(0, r.out.find('\n') + 1);
+    EXPECT_TRUE(first.ends_with(kFallbackEnd)) << first;
 }
 
 TEST(KelvanePlayWindow, WindowAndHeadlessTogetherAreRefused) {

@@ -65,27 +65,27 @@ TEST(ClipFileTest, BadFilesNameTheFieldAndTheProblem) {
     };
     const Case cases[] = {
         {R"({"curves": [{"property": "colour.a", "keys": [[0, 1]]}]})",
-         "clip.json: curves[0].property: unknown property \"colour.a\""},
+         "clip.json:1: curves[0].property: unknown property \"colour.a\""},
         {R"({"curves": [{"property": "color.a", "keys": [[0, 1], [0.5, 2], [0.25, 3]]}]})",
-         "clip.json: curves[0]: key 2: times must not go down"},
-        {R"({"curves": [{"property": "color.a", "keys": []}]})", "clip.json: curves[0]: a curve needs at least one key"},
-        {R"({"curves": [{"property": "color.a", "keys": [[-1, 0]]}]})", "clip.json: curves[0]: key 0: time must be"},
-        {R"({"curves": [{"property": "color.a", "keys": [[0, "high"]]}]})", "clip.json: curves[0].keys[0][1]: must be a number"},
+         "clip.json:1: curves[0]: key 2: times must not go down"},
+        {R"({"curves": [{"property": "color.a", "keys": []}]})", "clip.json:1: curves[0]: a curve needs at least one key"},
+        {R"({"curves": [{"property": "color.a", "keys": [[-1, 0]]}]})", "clip.json:1: curves[0]: key 0: time must be"},
+        {R"({"curves": [{"property": "color.a", "keys": [[0, "high"]]}]})", "clip.json:1: curves[0].keys[0][1]: expected a number"},
         {R"({"curves": [{"property": "fillAmount", "keys": [[0, 1]]}, {"property": "fillAmount", "keys": [[0, 0]]}]})",
-         "clip.json: curves[1]: a second curve for property fillAmount"},
-        {R"({"curves": [{"keys": [[0, 1]]}]})", "clip.json: curves[0].property: missing"},
-        {R"({"wrapMode": "PingPong"})", "clip.json: wrapMode: is \"PingPong\", expected one of Once, Loop, ClampForever"},
+         "clip.json:1: curves[1]: a second curve for property fillAmount"},
+        {R"({"curves": [{"keys": [[0, 1]]}]})", "clip.json:1: curves[0].property: missing"},
+        {R"({"wrapMode": "PingPong"})", "clip.json:1: wrapMode: is \"PingPong\", expected one of Once, Loop, ClampForever"},
         {R"({"length": 0.5, "events": [{"time": 0.8, "function": "Hit"}]})",
-         "clip.json: events: an event at 0.800000 lies past the clip's length"},
-        {R"({"events": [{"time": 0.1}]})", "clip.json: events[0].function: missing"},
+         "clip.json:1: events: an event at 0.800000 lies past the clip's length"},
+        {R"({"events": [{"time": 0.1}]})", "clip.json:1: events[0].function: missing"},
         {R"({"events": [{"time": 0.1, "function": "Hit", "argument": [1]}]})",
-         "clip.json: events[0].argument: must be a bool, a number or a string"},
+         "clip.json:1: events[0].argument: must be a bool, a number or a string"},
         {R"({"events": [{"time": 0.1, "function": "Hit", "argument": 4000000000}]})",
-         "clip.json: events[0].argument: integer out of the 32-bit range"},
-        {R"({"curvs": []})", "clip.json: curvs: unknown field"},
-        {R"({"curves": [{"property": "active", "key": []}]})", "clip.json: curves[0].key: unknown field"},
-        {R"([1, 2])", "clip.json: a clip file must hold one JSON object"},
-        {R"({"curves": [)", "clip.json: not valid JSON"},
+         "clip.json:1: events[0].argument: integer out of the 32-bit range"},
+        {R"({"curvs": []})", "clip.json:1: curvs: unknown field"},
+        {R"({"curves": [{"property": "active", "key": []}]})", "clip.json:1: curves[0].key: unknown field"},
+        {R"([1, 2])", "clip.json:1: a clip file must hold one JSON object"},
+        {R"({"curves": [)", "clip.json:1: malformed JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -98,7 +98,7 @@ TEST(ClipFileTest, BadFilesNameTheFieldAndTheProblem) {
 TEST(ClipFileTest, MissingFileIsRefused) {
     std::string error;
     EXPECT_FALSE(AnimationClip::loadFile("/nonexistent/clip.json", error));
-    EXPECT_NE(error.find("cannot open /nonexistent/clip.json"), std::string::npos) << error;
+    EXPECT_NE(error.find("cannot read /nonexistent/clip.json: it does not exist"), std::string::npos) << error;
 }
 
 // A loaded clip on a legacy player: the pose lands on the path's object.

@@ -47,8 +47,7 @@ TEST(InputMap, FileEntriesReplaceTheirNamesAndLeaveTheRest) {
 TEST(InputMap, NotJsonNamesTheFileAndLineAndFallsBackToTheBuiltInMap) {
     InputMapResult r = parseInputMap("{\"inputs\": [\n  {\"name\": \"Fire1\",,}\n]}", "content/input.json");
     ASSERT_EQ(r.errors.size(), 1u);
-    EXPECT_NE(r.errors[0].find("content/input.json"), std::string::npos) << r.errors[0];
-    EXPECT_NE(r.errors[0].find("line 2"), std::string::npos) << r.errors[0];
+    EXPECT_NE(r.errors[0].find("content/input.json:2: "), std::string::npos) << r.errors[0];
     EXPECT_TRUE(r.map == InputMap::builtIn());
 }
 
@@ -119,7 +118,7 @@ TEST(InputMap, ServiceLogsTheProblemsOfAMapFileAndKeepsWorking) {
     EXPECT_TRUE(input.hasInput("Horizontal"));
 
     EXPECT_FALSE(input.loadMap(dir / "missing.json"));
-    EXPECT_TRUE(world.log().contains("missing.json: cannot be opened"));
+    EXPECT_TRUE(world.log().contains("missing.json: cannot be read: it does not exist"));
 }
 
 TEST(Keys, EveryKeyNameReadsBack) {

@@ -1,0 +1,132 @@
+// Files and arguments as a hostile or careless author would write them: each
+// ends with a clear message and its exit status, never an abort, a hang or
+// a run that eats the machine (every run is bounded by a time limit).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/commands.h"
+#include "tests/app/program.h"
+
+using namespace Kelvane::Test;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Edit {
+    std::string file;  // inside the content folder
+    std::string from;  // text replaced (the first time it appears)
+    std::string to;
+};
+
+struct HostileCase {
+    const char* what;
+    std::vector<Edit> edits;        // applied to a copy of the content folder, "@content" in the arguments
+    std::vector<std::string> args;  // "@dir" is a scratch folder holding "script.jsonl" and "fifo.json"
+    std::string script;             // written to @dir/script.jsonl
+    int status;
+    std::string message;  // expected on standard error
+};
+
+void writeBytes(const fs::path& file, const std::string& text) {
+    std::ofstream out(file, std::ios::binary);
+    out << text;
+}
+
+std::string replaced(std::string text, const Edit& e) {
+    auto at = text.find(e.from);
+    EXPECT_NE(at, std::string::npos) << e.file << " has no \"" << e.from << "\"";
+    if (at != std::string::npos) text.replace(at, e.from.size(), e.to);
+    return text;
+}
+
+ProgramResult runCase(const HostileCase& c) {
+    fs::path dir = scratchFile("hostile");
+    fs::create_directories(dir);
+    writeBytes(dir / "script.jsonl", c.script);
+    ::mkfifo((dir / "fifo.json").c_str(), 0600);
+    fs::path content = dir / "content";
+    fs::copy(sourcePath("content"), content, fs::copy_options::recursive);
+    for (const Edit& e : c.edits) writeBytes(content / e.file, replaced(readFile((content / e.file).string()), e));
+    std::vector<std::string> args;
+    for (std::string a : c.args) {
+        if (auto at = a.find("@content"); at != std::string::npos) a.replace(at, 8, content.string());
+        if (auto at = a.find("@dir"); at != std::string::npos) a.replace(at, 4, dir.string());
+        args.push_back(a);
+    }
+    if (std::find(args.begin(), args.end(), "--content") == args.end()) args.insert(args.end(), {"--content", content});
+    return runKelvane(args);
+}
+
+const std::string kRange = "levels/shooting_range.json";
+
+const HostileCase kCases[] = {
+    {"an input script time too large to hold", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
+     "{\"time\": 1e999, \"tap\": \"Fire1\"}\n", 1, "script.jsonl: line 1: \"time\" must be a number of seconds"},
+    {"an input script value too large to hold", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
+     "{\"frame\": 2, \"mouseMove\": [1e999, 3]}\n", 1, "\"mouseMove\" must be a pair of numbers"},
+    {"an input script that is not JSON", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
+     "{\"frame\": 2,\n", 1, "script.jsonl: line 1: not valid JSON at column"},
+    {"an input map sensitivity too large to hold", {{"input.json", "\"sensitivity\": 3", "\"sensitivity\": 1e999"}},
+     {"scenes"}, "", 0, "input.json:29: inputs[10] (\"Horizontal\"): sensitivity: must be a positive number"},
+    {"an input map entry of the wrong kind", {{"input.json", "\"gravity\": 3", "\"gravity\": \"fast\""}},
+     {"check", "@content/" + kRange}, "", 0, "warning: input map: "},
+    {"a named pipe as a scene to check", {}, {"check", "@dir/fifo.json"}, "", 1,
+     "fifo.json: cannot read the file: it is a named pipe, not a regular file"},
+    {"a named pipe as a scene to run", {}, {"run", "@dir/fifo.json"}, "", 1, "is a named pipe, not a regular file"},
+    {"a named pipe as an input script", {}, {"run", "ShootingRange", "--input", "@dir/fifo.json"}, "", 1,
+     "is a named pipe, not a regular file"},
+    {"a device as a scene", {}, {"check", "/dev/zero"}, "", 1, "/dev/zero: cannot read the file: it is a device"},
+    {"a folder as a scene", {}, {"check", "@dir"}, "", 1, "cannot read the file: it is a folder"},
+    {"a content folder that does not exist", {}, {"run", "Demo", "--content", "/nonexistent"}, "", 1,
+     "the content folder /nonexistent does not exist"},
+    {"a scene list that is not JSON", {{"scenes.json", "{", "{,"}}, {"run", "Demo"}, "", 1, "scenes.json:1: malformed JSON"},
+    {"a report to a full device", {}, {"run", "ShootingRange", "--seconds", "0.1", "--report", "/dev/full"}, "", 1,
+     "cannot write the report to /dev/full: cannot write /dev/full: No space left on device"},
+    {"a dump to a full device", {}, {"run", "ShootingRange", "--seconds", "0.1", "--dump", "/dev/full"}, "", 1,
+     "cannot write the dump to /dev/full: cannot write /dev/full: No space left on device"},
+    {"a report into a folder that cannot be made", {}, {"run", "ShootingRange", "--seconds", "0.1", "--report",
+     "/dev/null/report.json"}, "", 1, "cannot write the report to /dev/null/report.json: cannot create the folder"},
+    {"an object name that is not UTF-8", {{kRange, "\"name\": \"Ground\"", "\"name\": \"Gr\xff\xc3ound\""}},
+     {"run", "ShootingRange", "--seconds", "0.1", "--dump", "@dir/dump.json"}, "", 0,
+     "warning: the dump holds text that is not valid UTF-8"},
+};
+
+class HostileInput : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(HostileInput, EndsWithAClearMessageAndItsStatus) {
+    const HostileCase& c = GetParam();
+    ProgramResult r = runCase(c);
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": expected \"" << c.message << "\" in:\n" << r.err;
+    EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(kCases));
+
+TEST(HostileOutput, TextThatIsNotUtf8IsWrittenAsValidJson) {
+    std::string dump = scratchFile("dump.json");
+    ProgramResult r = runCase({"", {{kRange, "\"name\": \"Ground\"", "\"name\": \"Gr\xffound\""}},
+                               {"run", "ShootingRange", "--seconds", "0.1", "--dump", dump}, "", 0, ""});
+    ASSERT_EQ(r.status, 0) << r.err;
+    auto parsed = nlohmann::json::parse(readFile(dump), nullptr, false);
+    ASSERT_FALSE(parsed.is_discarded());
+    EXPECT_NE(parsed.dump().find("Gr\xef\xbf\xbdound"), std::string::npos);
+}
+
+TEST(LastResort, AnEscapedExceptionIsAMessageAndStatus3) {
+    std::ostringstream err;
+    int status = Kelvane::App::runGuarded([]() -> int { throw std::out_of_range("number overflow parsing '1e999'"); }, err);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(err.str(), "kelvane: internal error: number overflow parsing '1e999'\n");
+    EXPECT_EQ(Kelvane::App::runGuarded([] { return 0; }, err), 0);
+}
+
+}  // namespace
