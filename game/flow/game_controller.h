@@ -69,7 +69,7 @@ public:
     // Level end (game/presentation/level_end.cpp).
     void FinalScore(Engine::Transform* scoreCanvas);
     // Starts the timed routine GameOver with the delay; the answer to "GameOver".
-    void StartGameOver(int delay);
+    void StartGameOver(float delay);
     void StartVictory(float delay);
 
     // Aiming and shooting (game/player/aiming.cpp, game/player/shooting.cpp).

@@ -14,6 +14,7 @@
 #include "game/player/weapon.h"
 #include "game/targets/hittable.h"
 #include "game/targets/pickup.h"
+#include "game/types/saturating.h"
 
 namespace Kelvane {
 
@@ -78,7 +79,7 @@ namespace {
 const Name kHealthGain("HealthGain");
 const Name kHealthLose("HealthLose");
 const Name kGameOver("GameOver");
-constexpr int kGameOverDelay = 2;
+constexpr float kGameOverDelay = 2;
 
 // The UI rectangle of a child by name or path, or null.
 RectTransform* rectAt(const Ref<RectTransform>& under, std::string_view path) {
@@ -108,7 +109,7 @@ void KLVPlayer::onStart() {
     takeIfUnset(ammoGrid, playerInterface, "AmmoGrid");
     selectDefaultWeapon();
     NextItem();
-    healthMax = health;
+    recordHealthMax();
     bindHealthGrid();
     bindDeadMessage();
 }
@@ -186,7 +187,17 @@ void KLVPlayer::playHealthIcon(int iconIndex, Name clip) {
     if (auto* animation = icon->gameObject().getComponent<Animation>()) animation->play(clip.str());
 }
 
+// The authored health is the maximum. A health change that comes before the
+// set-up (a call of the first waypoint's scene) records it first, so the
+// change counts against the authored maximum instead of a maximum of 0.
+void KLVPlayer::recordHealthMax() {
+    if (healthMaxRecorded_) return;
+    healthMaxRecorded_ = true;
+    healthMax = health;
+}
+
 void KLVPlayer::ChangeHealth(int changeValue) {
+    if (healthMax == 0) recordHealthMax();
     const int before = health;
     const int most = healthMax;
     // Summed wide: an authored "heal everything" of the largest integer must
@@ -195,7 +206,7 @@ void KLVPlayer::ChangeHealth(int changeValue) {
     if (changeValue > 0 && before < most) {
         for (index = before; index < after && index < most; ++index) playHealthIcon(index, kHealthGain);
     }
-    health = static_cast<int>(std::clamp<long long>(after, 0, std::max(most, 0)));
+    health = Types::clampToInt(std::clamp<long long>(after, 0, std::max(most, 0)));
     if (changeValue < 0 && hurtTimeCount <= 0) {
         hurtTimeCount = hurtTime;
         playHealthIcon(health, kHealthLose);
@@ -204,7 +215,7 @@ void KLVPlayer::ChangeHealth(int changeValue) {
 }
 
 void KLVPlayer::ChangeScore(int changeValue) {
-    score += changeValue;
+    score = Types::saturatingAdd(score, changeValue);
     if (!scoreText) return;
     scoreText->setText(std::to_string(score));
     // The display pulses on every change, a change by 0 too.

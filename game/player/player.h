@@ -104,6 +104,9 @@ private:
     void dieAsSecondPlayer();
     void dieAsFirstPlayer();
     void showSelectedItem();
+    void recordHealthMax();
+
+    bool healthMaxRecorded_ = false;
 };
 
 }  // namespace Kelvane

@@ -7,6 +7,7 @@
 #include "game/flow/game_controller.h"
 #include "game/flow/waypoint.h"
 #include "game/player/player.h"
+#include "game/types/saturating.h"
 
 namespace Kelvane {
 
@@ -68,7 +69,7 @@ void ensureShotCounted(KLVPlayer& player) {
 
 }  // namespace
 
-void KLVGameController::StartGameOver(int delay) { startRoutine(kGameOver, GameOver(static_cast<float>(delay))); }
+void KLVGameController::StartGameOver(float delay) { startRoutine(kGameOver, GameOver(delay)); }
 
 void KLVGameController::StartVictory(float delay) { startRoutine(kVictory, Victory(delay)); }
 
@@ -122,7 +123,7 @@ void KLVGameController::FinalScore(Transform* scoreCanvas) {
         appendTo(scoreCanvas, kAccuracyPath, " " + std::to_string(percent(first.accuracy)) + "%");
         appendTo(scoreCanvas, kHealthPath, " " + std::to_string(percent(first.health)) + "%");
         appendTo(scoreCanvas, kCompletionPath, " " + std::to_string(completionPercent) + "%");
-        one->score += bonusOf(first);
+        one->score = Types::saturatingAdd(one->score, bonusOf(first));
         appendTo(victory, kScorePath, " " + std::to_string(one->score));
 
         // The last qualifying rank in table order wins.
@@ -141,8 +142,8 @@ void KLVGameController::FinalScore(Transform* scoreCanvas) {
     appendTo(scoreCanvas, kAccuracyPath, bothPercent(percent(first.accuracy), percent(second.accuracy)));
     appendTo(scoreCanvas, kHealthPath, bothPercent(percent(first.health), percent(second.health)));
     appendTo(scoreCanvas, kCompletionPath, bothPercent(completionPercent, completionPercent));
-    one->score += bonusOf(first);
-    two->score += bonusOf(second);
+    one->score = Types::saturatingAdd(one->score, bonusOf(first));
+    two->score = Types::saturatingAdd(two->score, bonusOf(second));
     appendTo(victory, kScorePath, "  P1: " + std::to_string(one->score) + " /   P2: " + std::to_string(two->score));
     // Two players get no rank.
     if (victory) {

@@ -6,6 +6,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "game/player/player.h"
+#include "game/types/saturating.h"
 
 namespace Kelvane {
 
@@ -57,7 +58,7 @@ void KLVDestroyable::Die() {
     isDead = true;
     if (deathEffect) showDeathEffect();
     if (!itemDrops.empty()) dropItem();
-    if (KLVPlayer* player = hitByPlayer.get()) player->ChangeScore(bonus * bonusMultiplier);
+    if (KLVPlayer* player = hitByPlayer.get()) player->ChangeScore(Types::saturatingMultiply(bonus, bonusMultiplier));
     gameObject().sendMessage(kEnemyDead);
     gameObject().setActive(false);
 }

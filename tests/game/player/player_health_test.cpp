@@ -165,6 +165,32 @@ TEST_F(PlayerTest, ScoreChangesRewriteTheTextAndPulseItsAnimation) {
     EXPECT_EQ(score.text(), "20");
 }
 
+TEST_F(PlayerTest, ScoreSumsSaturateAtTheEndsOfThe32BitRange) {
+    struct Case {
+        int start, change, expected;
+    };
+    const Case cases[] = {{INT_MAX - 5, 10, INT_MAX}, {INT_MIN + 5, -10, INT_MIN}, {INT_MAX, INT_MIN, -1}, {7, -3, 4}};
+    startWithHealth(10);
+    for (const Case& c : cases) {
+        player->score = c.start;
+        player->ChangeScore(c.change);
+        EXPECT_EQ(player->score, c.expected) << c.start << " + " << c.change;
+    }
+}
+
+TEST_F(PlayerTest, AHealthChangeBeforeTheSetUpCountsAgainstTheAuthoredHealth) {
+    // As a call of the first waypoint's scene would, before the player's own start.
+    player->health = 5;
+    player->ChangeHealth(-2);
+    EXPECT_FALSE(player->isDead);
+    EXPECT_EQ(player->health, 3);
+    game.start();
+    game.step();
+    EXPECT_EQ(player->healthMax, 5);
+    EXPECT_EQ(player->health, 3);
+    EXPECT_FALSE(player->isDead);
+}
+
 TEST_F(PlayerTest, PlayerOnesDeathHidesTheGameCanvasAndEndsTheLevel) {
     startWithHealth(3);
     player->ChangeHealth(-3);

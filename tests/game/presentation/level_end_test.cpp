@@ -177,6 +177,16 @@ INSTANTIATE_TEST_SUITE_P(Table, RankTest,
                          ::testing::Values(RankCase{{0, 100, 200}, 150, 1}, RankCase{{0, 100, 200}, 200, 2},
                                            RankCase{{200, 0}, 250, 1}, RankCase{{100, 200}, 50, -1}));
 
+TEST_F(LevelEndTest, AGameOverDelayKeepsItsFraction) {
+    standOn(3, 1);
+    startLevel();
+    controller->gameObject().sendMessage(kGameOver, MessageArg::of(0.5f), SendMode::RequireReceiver);
+    game.stepSeconds(0.4);
+    EXPECT_FALSE(gameOver->gameObject().activeSelf());
+    game.stepSeconds(0.2);
+    EXPECT_TRUE(gameOver->gameObject().activeSelf());
+}
+
 TEST_F(LevelEndTest, GameOverShowsItsCanvasAfterTheDelayWithTheScoreUnderTheVictoryCanvas) {
     standOn(3, 1);
     startLevel();
