@@ -40,8 +40,8 @@ void KLVGameController::onUpdate() {
         nextItems();
         switchWeapons();
     }
-    // The wave-end test joins here; it runs whether or not the pointer is
-    // over the interface.
+    // Whether or not the pointer is over the interface.
+    testWaveEnd();
     servePauseButton();
 }
 

@@ -48,6 +48,7 @@ void KLVGameController::describe(ClassBuilder<KLVGameController>& c) {
     c.handler<&KLVGameController::StartMoveToWaypoint>("MoveToWaypoint");
     c.handler<&KLVGameController::StartGameOver>("GameOver");
     c.handler<&KLVGameController::StartVictory>("Victory");
+    c.handler<&KLVGameController::HitPlayer>("HitPlayer");
 }
 
 namespace {

@@ -14,10 +14,12 @@ namespace Kelvane::Engine {
 class Animation;
 class AnimationClip;
 class AudioSource;
+class Sprite;
 }  // namespace Kelvane::Engine
 
 namespace Kelvane {
 
+class KLVEnemy;
 class KLVPlayer;
 class KLVWaypoint;
 class KLVWaypointArrow;
@@ -66,6 +68,16 @@ public:
     // Starts the timed routine MoveToWaypoint; the answer to "MoveToWaypoint".
     void StartMoveToWaypoint(KLVWaypoint* targetWaypoint);
 
+    // Enemy waves (enemy_waves.cpp).
+    Engine::Routine SpawnEnemy(Engine::Ref<KLVEnemy> spawnedEnemy, float activateDelay);
+    Engine::Routine DespawnEnemy(Engine::Ref<Engine::GameObject> deactivatedObject, float deactivateDelay);
+
+    // Hurt feedback (game/player/hurt_feedback.cpp): a blow that reached
+    // player 1, with the attack's picture (may be none), and a hit that
+    // cost no health.
+    void HurtEffect(const Engine::AssetRef<Engine::Sprite>& hurtEffect);
+    void HitPlayer();
+
     // Level end (game/presentation/level_end.cpp).
     void FinalScore(Engine::Transform* scoreCanvas);
     // Starts the timed routine GameOver with the delay; the answer to "GameOver".
@@ -104,6 +116,7 @@ private:
     void useItems();
     void nextItems();
     void switchWeapons();
+    void testWaveEnd();
     void servePauseButton();
     Engine::Transform& viewOf(KLVPlayer& player) const;
     bool playerOneHiding() const;
@@ -117,6 +130,14 @@ private:
     void stopPlayerAnimation();
     void setHideButtonActive(bool active);
 
+    // Enemy waves (enemy_waves.cpp).
+    void startWave(KLVWaypoint& waypoint);
+    void leaveAfterWave(KLVWaypoint& waypoint);
+    void reviveEnemy(KLVEnemy& enemy);
+
+    // Hurt feedback (hurt_feedback.cpp).
+    void showHurtOverlay(Engine::Transform& overlay, int x, int y, const Engine::AssetRef<Engine::Sprite>& picture);
+
     // Level end (level_end.cpp).
     Engine::Routine GameOver(float delay);
     Engine::Routine Victory(float delay);
@@ -125,6 +146,8 @@ private:
 
     // The arrows of the branch on offer, removed together once one is taken.
     std::vector<Engine::Ref<KLVWaypointArrow>> branchArrows_;
+    // The current wave's end has been served: the test fires once per wave.
+    bool waveEnded_ = false;
 };
 
 }  // namespace Kelvane

@@ -7,13 +7,17 @@
 #include "game/player/weapon.h"
 #include "game/presentation/animate_ui.h"
 #include "game/presentation/audio_control.h"
+#include "game/presentation/camera_shake.h"
 #include "game/presentation/global_music.h"
 #include "game/presentation/load_level.h"
 #include "game/presentation/play_sound.h"
 #include "game/presentation/select_button.h"
 #include "game/targets/area_of_effect.h"
+#include "game/targets/attack_type.h"
 #include "game/targets/destroyable.h"
 #include "game/targets/enemy.h"
+#include "game/targets/enemy_path.h"
+#include "game/targets/flier.h"
 #include "game/targets/fuse.h"
 #include "game/targets/hittable.h"
 #include "game/targets/pickup.h"
@@ -31,6 +35,9 @@ void registerGameClasses() {
     KLVHittable::staticClass();
     KLVDestroyable::staticClass();
     KLVEnemy::staticClass();
+    KLVAttackType::staticClass();
+    KLVEnemyPath::staticClass();
+    KLVFlier::staticClass();
     KLVPickup::staticClass();
     KLVProjectile::staticClass();
     KLVThrow::staticClass();
@@ -42,6 +49,7 @@ void registerGameClasses() {
     KLVLoadLevel::staticClass();
     KLVSelectButton::staticClass();
     KLVAnimateUI::staticClass();
+    KLVCameraShake::staticClass();
 }
 
 }  // namespace Kelvane

@@ -37,11 +37,9 @@ void KLVGameController::WaypointReached() {
     }
 
     if (!waypoint->enemies.empty()) {
-        // The wave: its enemies come into play with the waves' work, the
-        // cover button with the cover's; the route goes on by the wave-end
-        // test.
-        enemiesLeft = static_cast<int>(waypoint->enemies.size());
-        playerMoving = false;
+        // The route goes on by the wave-end test; the cover button joins
+        // with the cover's work.
+        startWave(*waypoint);
         return;
     }
 
