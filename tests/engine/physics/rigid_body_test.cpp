@@ -162,6 +162,8 @@ TEST_F(RigidBodies, CopiesTakeSettingsAndVelocityButNotThePhysicsState) {
     GameObject& original = world.createDetached("Thrown");
     auto& body = original.addComponent<RigidBody>();
     body.mass = 3;
+    body.drag = 0;
+    body.angularDrag = 0.7f;
     body.useGravity = false;
     body.setVelocity({1, 2, 3});
     original.addComponent<SphereCollider>();
@@ -170,6 +172,8 @@ TEST_F(RigidBodies, CopiesTakeSettingsAndVelocityButNotThePhysicsState) {
     frames(10);
     EXPECT_EQ(physics.bodyCount(), 2u);
     EXPECT_EQ(a.mass, 3);
+    EXPECT_EQ(b.angularDrag, 0.7f);
+    EXPECT_FALSE(b.useGravity);
     expectNear(a.transform().position(), Vec3{1, 2, 3} * 10.0f * kStep, 1e-4f);
     expectNear(b.transform().position(), Vec3{10, 0, 0} + Vec3{1, 2, 3} * 10.0f * kStep, 1e-4f);
     EXPECT_FALSE(body.gameObject().inScene());

@@ -71,6 +71,17 @@ TEST_F(Triggers, ReportTheEnteringCollidersOfMovingObjectsAndStaticOnes) {
     EXPECT_TRUE(other.entered.empty());
 }
 
+TEST_F(Triggers, ReportABodyFallingThroughOnceOnTheWayIn) {
+    // Moved by the simulation, not by its object: in over several steps,
+    // through and out below, one entry.
+    SphereCollider& stone = ball("Stone", {0, 3, 0}, 0.2f);
+    stone.gameObject().addComponent<RigidBody>();
+    frames(100);
+    EXPECT_LT(stone.transform().position().y, -3);
+    ASSERT_EQ(entries(), 1u);
+    EXPECT_EQ(probe->entered[0].get(), &stone);
+}
+
 TEST_F(Triggers, NameTheChildColliderOfABodyThatEnters) {
     GameObject& enemy = world.createObject("Enemy");
     enemy.transform().setPosition({-10, 0, 0});
