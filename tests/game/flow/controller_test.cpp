@@ -225,9 +225,16 @@ TEST_F(ControllerTest, MissingRouteAndCanvasesAreSkipped) {
     EXPECT_EQ(player->transform().position(), (Vec3{0, 0, 0}));
 }
 
+// Two stored items, so that the item buttons show in the selection.
+void stock(Testing::WeaponRig& rig) {
+    for (const char* name : {"Medkit", "Grenade"})
+        rig.player->items.emplace_back(&rig.game.prefab(name).addComponent<KLVPickup>());
+}
+
 TEST(ControllerInputTest, WithThePointerOverTheInterfaceOnlyThePauseButtonIsRead) {
     Testing::WeaponRig rig;
     rig.arm({&rig.weapon("Rifle", 10), &rig.weapon("Pistol", 6)});
+    stock(rig);
     rig.game.object("EventSystem").addComponent<EventSystem>();
     // A menu button in the lower left quarter of the screen.
     Transform& menu = rig.game.canvas("MenuCanvas");
@@ -240,8 +247,12 @@ TEST(ControllerInputTest, WithThePointerOverTheInterfaceOnlyThePauseButtonIsRead
     rig.game.input().post(InputEvent::mouseMove({100, 100}));
     rig.game.tap("Fire1");
     rig.game.tap("Mouse ScrollWheel");
+    rig.game.tap("NextItem");
+    rig.game.tap("UseItem");
     EXPECT_EQ(rig.player->shotCount, 0) << "no shot through the menu";
     EXPECT_EQ(rig.player->weaponIndex, 0) << "no weapon switch through the menu";
+    EXPECT_EQ(rig.player->itemIndex, 0) << "no item switch through the menu";
+    EXPECT_NE(rig.player->items[0].get(), nullptr) << "no item used through the menu";
     rig.game.tap("Cancel");
     EXPECT_TRUE(controller.isPaused);
     rig.game.tap("Cancel");
@@ -250,14 +261,17 @@ TEST(ControllerInputTest, WithThePointerOverTheInterfaceOnlyThePauseButtonIsRead
     rig.game.input().post(InputEvent::mouseMove({1000, 600}));
     rig.game.tap("Fire1");
     rig.game.tap("Mouse ScrollWheel");
+    rig.game.tap("NextItem");
     EXPECT_EQ(rig.player->shotCount, 1);
     EXPECT_EQ(rig.player->weaponIndex, 1);
+    EXPECT_EQ(rig.player->itemIndex, 1);
 }
 
-TEST(ControllerInputTest, WhilePlayerOneIsInCoverNeitherPlayerShootsButWeaponsAndPauseStillWork) {
+TEST(ControllerInputTest, WhilePlayerOneIsInCoverNeitherPlayerShootsButWeaponsItemsAndPauseStillWork) {
     Testing::WeaponRig rig;
     KLVWeapon& rifle = rig.weapon("Rifle", 10);
     rig.arm({&rifle, &rig.weapon("Pistol", 6)});
+    stock(rig);
     KLVPlayer& second = rig.game.player("Player2");
     second.weapons = {Ref<KLVWeapon>(&rifle)};
     second.shootButton = "Fire1Player2";
@@ -272,6 +286,10 @@ TEST(ControllerInputTest, WhilePlayerOneIsInCoverNeitherPlayerShootsButWeaponsAn
     EXPECT_EQ(second.shotCount, 0);
     rig.game.tap("Mouse ScrollWheel");
     EXPECT_EQ(rig.player->weaponIndex, 1);
+    rig.game.tap("NextItem");
+    EXPECT_EQ(rig.player->itemIndex, 1);
+    rig.game.tap("UseItem");
+    EXPECT_EQ(rig.player->items[1].get(), nullptr);
     rig.game.tap("Cancel");
     EXPECT_TRUE(rig.controller->isPaused);
 }
