@@ -104,6 +104,62 @@ def star(color):
     return px
 
 
+# ---- surface textures: light grey patterns the materials' colours tint ----------
+
+def noise(x, y, seed):
+    """A repeatable value in 0..1 for a whole-number point."""
+    h = (x * 374761393 + y * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    h = ((h ^ (h >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((h ^ (h >> 16)) & 0xFFFF) / 65535.0
+
+
+def smooth_noise(x, y, cell, seed, size):
+    """Noise that tiles at `size`, blended between cells of `cell` pixels."""
+    n = size // cell
+    gx, gy = x / cell, y / cell
+    x0, y0 = int(gx), int(gy)
+    fx, fy = gx - x0, gy - y0
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+
+    def at(i, j):
+        return noise(i % n, j % n, seed)
+    top = at(x0, y0) * (1 - fx) + at(x0 + 1, y0) * fx
+    bottom = at(x0, y0 + 1) * (1 - fx) + at(x0 + 1, y0 + 1) * fx
+    return top * (1 - fy) + bottom * fy
+
+
+def grey(v):
+    v = max(0, min(255, int(v * 255)))
+    return (v, v, v, 255)
+
+
+def grass(x, y):
+    v = 0.78 + 0.12 * smooth_noise(x, y, 16, 1, 64) + 0.1 * noise(x, y, 2)
+    return grey(v)
+
+
+def paving(x, y):
+    """Stones in rows of 16 pixels, every other row shifted, with mortar joints."""
+    row = y // 16
+    sx = (x + (8 if row % 2 else 0)) % 16
+    if y % 16 < 1 or sx < 1:
+        return grey(0.55)
+    stone = noise((x + (8 if row % 2 else 0)) // 16, row, 3)
+    return grey(0.82 + 0.12 * stone + 0.05 * noise(x, y, 4))
+
+
+def plaster(x, y):
+    return grey(0.86 + 0.08 * smooth_noise(x, y, 8, 5, 64) + 0.04 * noise(x, y, 6))
+
+
+def wood(x, y):
+    """Planks across, 16 pixels high, with grain along them."""
+    if y % 16 == 0:
+        return grey(0.5)
+    grain = 0.5 + 0.5 * math.sin(x * 0.35 + 6 * smooth_noise(x, y, 16, 7, 64))
+    return grey(0.72 + 0.14 * grain + 0.08 * noise(y // 16, 0, 8))
+
+
 def main():
     write_png("crosshair.png", 32, 32, crosshair)
     write_png("health.png", 32, 32, heart)
@@ -118,6 +174,10 @@ def main():
     write_png("rank_bronze.png", 32, 32, star((200, 120, 60, 255)))
     write_png("rank_silver.png", 32, 32, star((200, 200, 210, 255)))
     write_png("rank_gold.png", 32, 32, star((250, 210, 60, 255)))
+    write_png("grass.png", 64, 64, grass)
+    write_png("paving.png", 64, 64, paving)
+    write_png("plaster.png", 64, 64, plaster)
+    write_png("wood.png", 64, 64, wood)
 
     def decay(t, k):
         return math.exp(-t * k)

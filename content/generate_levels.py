@@ -55,7 +55,10 @@ def label(name, content, anchor, pos, size=(400, 40), font=24, align="MiddleCent
 
 
 def screen_canvas(name, children, order=0, active=None):
-    return obj(name, [comp("Canvas", renderMode="ScreenSpace", sortingOrder=order), comp("RectTransform")],
+    # Laid out at 1280 x 720 and scaled to the screen, halfway between
+    # matching its width and its height, so it fits phones either way up.
+    return obj(name, [comp("Canvas", renderMode="ScreenSpace", sortingOrder=order,
+                           referenceResolution=[1280, 720], matchWidthOrHeight=0.5), comp("RectTransform")],
                children, active=active)
 
 
@@ -229,7 +232,7 @@ def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(
                                                      soundHit="sounds/hit.wav"), **(player_fields or {})))],
             [obj("Head", [comp("Camera", fieldOfView=60)], tag="MainCamera")], position=list(start)),
         obj("Ground", [comp("BoxCollider", size=[200, 0.2, 200])], position=[0, -0.1, 0]),
-    ] + ([obj("Scenery", children=list(scenery))] if scenery else []) + [
+    ] + environment() + ([obj("Scenery", children=list(scenery))] if scenery else []) + [
         obj("Route", children=route),
         obj("Targets", children=targets),
     ] + ([obj("Pickups", children=list(pickups))] if pickups else []) + [
@@ -239,6 +242,19 @@ def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(
         end_canvas("VictoryCanvas", "VICTORY", True),
         obj("EventSystem", [comp("EventSystem")]),
     ]}
+
+
+def environment():
+    """A late-morning sun from behind the left shoulder, a blue sky with a
+    pale horizon, and a light haze that swallows the far hills' detail."""
+    haze = [0.74, 0.83, 0.92, 1]
+    return [
+        obj("Sun", [comp("Light", type="Directional", color=[1.0, 0.96, 0.88, 1], intensity=1.15, shadows=True)],
+            rotation=[48, 35, 0]),
+        obj("Sky", [comp("Sky", topColor=[0.30, 0.52, 0.86, 1], horizonColor=haze, groundColor=[0.42, 0.44, 0.38, 1],
+                         sunColor=[1.0, 0.93, 0.75, 1], sunSize=3, ambientIntensity=0.9),
+                    comp("Fog", color=haze, start=25, end=260)]),
+    ]
 
 
 # ---- scenery ------------------------------------------------------------------
@@ -275,15 +291,19 @@ GREEN_FLAG = (0.20, 0.62, 0.35)
 BLUE_FLAG = (0.22, 0.42, 0.80)
 
 
-def material(color, glow=None):
+def material(color, glow=None, texture=None, tiles=None):
     m = {"color": list(color)}
     if glow is not None:
         m["colors"] = [{"name": "_EmissionColor", "value": list(glow) + [1]}]
+    if texture is not None:
+        m["texture"] = "pictures/%s.png" % texture
+        if tiles is not None:
+            m["textureScale"] = [round(t, 2) for t in tiles]
     return m
 
 
-def shape(name, mesh, position, scale, color, yaw=0, rotation=None, glow=None):
-    return obj(name, [comp("Renderer", mesh=mesh, material=material(color, glow))],
+def shape(name, mesh, position, scale, color, yaw=0, rotation=None, glow=None, texture=None, tiles=None):
+    return obj(name, [comp("Renderer", mesh=mesh, material=material(color, glow, texture, tiles))],
                position=[round(v, 3) for v in position],
                rotation=rotation if rotation is not None else ([0, round(yaw, 2), 0] if yaw else None),
                scale=[round(v, 3) for v in scale])
@@ -312,7 +332,7 @@ def lane(name, a, b, width, color, height=0.03):
     dx, dz = b[0] - a[0], b[1] - a[1]
     length = math.hypot(dx, dz) + width * 0.5  # the ends overlap the next strip
     return shape(name, "cube", [(a[0] + b[0]) / 2, height / 2, (a[1] + b[1]) / 2], [width, height, length], color,
-                 math.degrees(math.atan2(dx, dz)))
+                 math.degrees(math.atan2(dx, dz)), texture="paving", tiles=(width / 1.5, length / 1.5))
 
 
 def building(name, x0, x1, z0, z1, height, wall, roof, ridge_along_x=True):
@@ -326,7 +346,8 @@ def building(name, x0, x1, z0, z1, height, wall, roof, ridge_along_x=True):
     # A hair shorter than the block, so its gable ends hide the roof's lower half.
     roof_scale = [w - 0.04, side, side] if ridge_along_x else [side, side, d - 0.04]
     return obj(name, children=[
-        shape("Walls", "cube", [cx, height / 2, cz], [w, height, d], wall),
+        shape("Walls", "cube", [cx, height / 2, cz], [w, height, d], wall, texture="plaster",
+              tiles=(max(w, d) / 2, height / 2)),
         shape("Roof", "cube", [cx, height, cz], roof_scale, roof, rotation=roof_rotation),
     ])
 
@@ -347,7 +368,7 @@ def windows(name, x0, x1, z, y0, rows, color, spacing=2.0, facing_z=True):
 
 def crate(name, x, z, size=1.0, y=0, yaw=0):
     return obj(name, children=[
-        box("Box", x, z, [size, size, size], WOOD, y, yaw),
+        shape("Box", "cube", [x, y + size / 2, z], [size, size, size], WOOD, yaw, texture="wood"),
         box("Band", x, z, [size * 1.02, size * 0.16, size * 1.02], WOOD_DARK, y + size * 0.42, yaw),
     ])
 
@@ -404,7 +425,7 @@ def scenery():
     crates), a cool garden walk with pillars and a fountain on the right,
     and a stone plaza with a monument and flags at the finish."""
     land = [
-        shape("Grass", "plane", [0, 0, 30], [30, 1, 30], GRASS),
+        shape("Grass", "plane", [0, 0, 30], [30, 1, 30], GRASS, texture="grass", tiles=(75, 75)),
         shape("Meadow", "cylinder", [0, 0.005, 30], [70, 0.005, 70], MEADOW),
         ball("HillWest", -70, 0, 70, [70, 22, 60], HILL),
         ball("HillNorth", 15, 0, 130, [120, 30, 50], HILL),
@@ -421,7 +442,7 @@ def scenery():
         lane("MarketLane2", (-9, 28), (0, 44), 3.2, MARKET_LANE),
         lane("GardenWalk", (0, 17), (9, 28), 3.2, GARDEN_WALK, height=0.035),
         lane("GardenWalk2", (9, 28), (0, 44), 3.2, GARDEN_WALK, height=0.035),
-        shape("Plaza", "cylinder", [0, 0.04, 50], [18, 0.04, 18], PLAZA),
+        shape("Plaza", "cylinder", [0, 0.04, 50], [18, 0.04, 18], PLAZA, texture="paving", tiles=(10, 10)),
     ]
     gate = obj("Gate", children=[
         box("PillarLeft", -3.4, 3, [1.2, 5.2, 1.2], STONE), box("PillarRight", 3.4, 3, [1.2, 5.2, 1.2], STONE),
@@ -617,8 +638,21 @@ def templates():
                                       health_pack_look())]}
     grenade_drop = {"objects": [pickup("GrenadeBoxDrop", [0, 0, 0], dict(GRENADE_BOX, lookAtCamera=True),
                                        grenade_box_look())]}
-    spark = {"objects": [obj("HitSpark")]}
-    burst = {"objects": [obj("TargetBurst", [])]}
+    # A hit throws a spray of hot sparks that fall away; a kill bursts into
+    # bigger sparks with a puff of smoke. Both remove themselves when done.
+    spark = {"objects": [obj("HitSpark", [comp(
+        "ParticleSystem", duration=0.1, bursts=[{"time": 0, "count": 18}], startLifetime=[0.2, 0.45],
+        startSpeed=[2.5, 6], startSize=0.09, endSize=0.02, startColor=[1.0, 0.85, 0.4, 1],
+        endColor=[1.0, 0.35, 0.1, 0], gravityModifier=1.2, coneAngle=70, blending="Additive",
+        stopAction="Destroy")])]}
+    burst = {"objects": [obj("TargetBurst", [comp(
+        "ParticleSystem", duration=1.3, bursts=[{"time": 0, "count": 60}], startLifetime=[0.4, 0.9],
+        startSpeed=[3, 9], startSize=0.16, endSize=0.03, startColor=[1.0, 0.9, 0.5, 1],
+        endColor=[1.0, 0.3, 0.05, 0], gravityModifier=1.0, blending="Additive", stopAction="Destroy")], [
+        obj("Smoke", [comp("ParticleSystem", duration=0.2, bursts=[{"time": 0, "count": 14}],
+                           startLifetime=[0.7, 1.2], startSpeed=[0.4, 1.4], startSize=0.5, endSize=1.6,
+                           startColor=[0.55, 0.52, 0.5, 0.6], endColor=[0.7, 0.68, 0.66, 0],
+                           gravityModifier=-0.05, radius=0.3, blending="Alpha")])])]}
     return {"Pistol": pistol, "Shotgun": shotgun, "BranchArrow": arrow, "HitSpark": spark, "TargetBurst": burst,
             "Grenade": grenade, "Blast": blast, "PickupSparkle": sparkle, "HealthPackDrop": health_drop,
             "GrenadeBoxDrop": grenade_drop}

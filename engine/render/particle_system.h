@@ -43,6 +43,7 @@ class ParticleSystem : public Component {
     KLV_COMPONENT(ParticleSystem, Component)
 public:
     enum class Blending { Additive, Alpha };
+    enum class StopAction { None, Destroy };
 
     float duration = 1;
     bool looping = false;
@@ -62,6 +63,8 @@ public:
 
     Blending blending() const { return blending_ == "Alpha" ? Blending::Alpha : Blending::Additive; }
     void setBlending(Blending b) { blending_ = b == Blending::Alpha ? "Alpha" : "Additive"; }
+    StopAction stopAction() const { return stopAction_ == "Destroy" ? StopAction::Destroy : StopAction::None; }
+    void setStopAction(StopAction a) { stopAction_ = a == StopAction::Destroy ? "Destroy" : "None"; }
 
     // Starts a new cycle (keeps the particles alive now).
     void play();

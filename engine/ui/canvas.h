@@ -38,6 +38,8 @@ public:
     void setScaleFactor(float factor) { scaleFactor_ = factor; }
     Vec2 referenceResolution() const { return referenceResolution_; }
     void setReferenceResolution(Vec2 r) { referenceResolution_ = r; }
+    float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+    void setMatchWidthOrHeight(float t) { matchWidthOrHeight_ = t; }
 
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }

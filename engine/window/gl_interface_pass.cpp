@@ -87,6 +87,24 @@ std::vector<std::u32string> wrapLines(const std::u32string& text, GlyphFace& fac
     return lines;
 }
 
+// A world-space canvas is read from behind its forward axis. Turned the
+// other way (its forward toward the viewer, as a bar turned to look at the
+// camera is), it is mirrored about its own up axis, so its left still shows
+// on the viewer's left and its text reads forwards.
+glm::mat4 facingViewer(const Canvas& canvas, const glm::mat4& viewProjection) {
+    const Transform& t = canvas.transform();
+    const Vec3 origin = t.position();
+    // The viewer stands at the centre of the near plane (close enough to the eye).
+    const Vec4 nearPoint = glm::inverse(viewProjection) * Vec4(0, 0, -1, 1);
+    if (glm::dot(t.forward(), origin - Vec3(nearPoint) / nearPoint.w) >= 0) return viewProjection;
+    // Reflection through the plane holding the canvas's up and forward axes.
+    const Vec3 across = glm::normalize(t.right());
+    glm::mat4 mirror(1);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row) mirror[column][row] -= 2 * across[column] * across[row];
+    return viewProjection * glm::translate(glm::mat4(1), origin) * mirror * glm::translate(glm::mat4(1), -origin);
+}
+
 }  // namespace
 
 GlInterfacePass::GlInterfacePass(std::function<void(const std::string&)> report) : glyphs_(std::move(report)) {}
@@ -143,7 +161,8 @@ void GlInterfacePass::draw(const World& world, int width, int height, const glm:
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         for (Canvas* c : canvases_)
-            if (!c->isScreenSpace()) drawTree(c->gameObject(), *viewProjection, static_cast<float>(height));
+            if (!c->isScreenSpace())
+                drawTree(c->gameObject(), facingViewer(*c, *viewProjection), static_cast<float>(height));
         flush();
     }
     glDisable(GL_DEPTH_TEST);
