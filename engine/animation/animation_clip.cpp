@@ -43,6 +43,7 @@ float AnimationClip::length() const {
     float end = 0;
     for (const AnimationCurve& c : curves_)
         if (!c.keys.empty()) end = std::max(end, c.keys.back().time);
+    for (const TransformTrack& t : tracks_) end = std::max(end, t.endTime());
     if (!events_.empty()) end = std::max(end, events_.back().time);
     return end;
 }
@@ -123,6 +124,34 @@ AnimationClip& AnimationClip::event(float time, std::string function, EventArgum
     if (!addEvent(time, std::move(function), std::move(argument), error))
         throw std::invalid_argument("animation clip \"" + name + "\": " + error);
     return *this;
+}
+
+bool AnimationClip::addTrack(TransformTrack track, std::string& error) {
+    if (track.times.empty()) {
+        error = "a track needs at least one key";
+        return false;
+    }
+    for (std::size_t i = 0; i < track.times.size(); ++i) {
+        float t = track.times[i];
+        if (!std::isfinite(t) || t < 0 || (i > 0 && t < track.times[i - 1])) {
+            error = "key " + std::to_string(i) + ": times must be numbers at or above 0 that never go down";
+            return false;
+        }
+    }
+    if (track.values.size() != track.valuesNeeded()) {
+        error = std::to_string(track.times.size()) + " keys need " + std::to_string(track.valuesNeeded()) +
+                " values with " + toString(track.interpolation) + " interpolation, not " +
+                std::to_string(track.values.size());
+        return false;
+    }
+    for (const Vec4& v : track.values) {
+        if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.w)) {
+            error = "track values must be finite numbers";
+            return false;
+        }
+    }
+    tracks_.push_back(std::move(track));
+    return true;
 }
 
 void AnimationClip::sample(GameObject& root, float time) const {

@@ -2,7 +2,8 @@
 // A clip: keyframed curves, each on an object found by a path below the
 // animated object ("" is the object itself, "Icon/Glow" a path of children)
 // and one of its properties, plus events that call an operation by name at a
-// time. Values between keys blend linearly; before the first key a curve
+// time, and transform tracks (whole translations, rotations and scales, as
+// model files bring them; see transform_track.h). Values between keys blend linearly; before the first key a curve
 // holds the first value, after the last key the last. Clips are authored as
 // JSON files (asset type "animation", see docs/animation-clips.md) or built
 // in code.
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "engine/animation/animated_property.h"
+#include "engine/animation/transform_track.h"
 #include "engine/core/asset.h"
 #include "engine/core/event_list.h"
 #include "engine/core/name.h"
@@ -80,10 +82,14 @@ public:
     // The same for code that knows its data is right; throws on bad data.
     AnimationClip& curve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys);
     AnimationClip& event(float time, std::string function, EventArgument argument = {});
+    // Times must rise and be at or after 0, values finite and as many as the
+    // interpolation needs; false with the reason in `error` otherwise.
+    bool addTrack(TransformTrack track, std::string& error);
 
     const std::vector<AnimationCurve>& curves() const { return curves_; }
     const std::vector<AnimationEvent>& events() const { return events_; }  // by time, then as added
     const std::vector<Binding>& bindings() const { return bindings_; }
+    const std::vector<TransformTrack>& tracks() const { return tracks_; }
 
     // Applies the pose at `time` (clamped to 0..length) to the tree under
     // `root`. Paths that find no object, or an object without the animated
@@ -96,12 +102,22 @@ public:
     static std::shared_ptr<AnimationClip> parse(std::string_view json, std::string_view source,
                                                 std::string defaultName, std::string& error);
 
+    // Reads clip settings, a JSON object by clip name:
+    //     {"Walk": {"wrapMode": "Loop"}, "Attack": {"events": [{"time": 0.4, "function": "ExecuteAttack"}]}}
+    // (events as in clip files) and applies each entry to the clip `find`
+    // gives for its name. On failure: false and the reason, naming `source`,
+    // the clip and the field.
+    using ClipFinder = AnimationClip* (*)(void* context, std::string_view name);
+    static bool applySettings(std::string_view json, std::string_view source, ClipFinder find, void* context,
+                              std::string& error);
+
 private:
     void bindCurve(int index);
 
     std::vector<AnimationCurve> curves_;
     std::vector<AnimationEvent> events_;
     std::vector<Binding> bindings_;
+    std::vector<TransformTrack> tracks_;
     float length_ = -1;  // below 0: derived
 };
 

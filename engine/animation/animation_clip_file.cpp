@@ -127,8 +127,8 @@ struct Reader {
         return true;
     }
 
-    bool wrapMode(const JsonValue& j, AnimationClip& clip) {
-        if (!j.isString()) return fail(j, "wrapMode", "must be a string");
+    bool wrapMode(const JsonValue& j, AnimationClip& clip, const std::string& where = "wrapMode") {
+        if (!j.isString()) return fail(j, where, "must be a string");
         std::string_view m = j.asString();
         for (WrapMode w : {WrapMode::Once, WrapMode::Loop, WrapMode::ClampForever}) {
             if (m == toString(w)) {
@@ -136,7 +136,28 @@ struct Reader {
                 return true;
             }
         }
-        return fail(j, "wrapMode", "is \"" + std::string(m) + "\", expected one of Once, Loop, ClampForever");
+        return fail(j, where, "is \"" + std::string(m) + "\", expected one of Once, Loop, ClampForever");
+    }
+
+    bool settings(const JsonValue& j, AnimationClip::ClipFinder find, void* context) {
+        if (!j.isObject()) return fail(j, "", "clip settings must be one JSON object of clip names");
+        for (JsonMember m : j.members()) {
+            std::string name(m.key());
+            const JsonValue& entry = m.value();
+            AnimationClip* target = find(context, name);
+            if (!target) return fail(entry, name, "no clip of that name");
+            if (!entry.isObject()) return fail(entry, name, "must be an object with wrapMode and events");
+            if (!onlyKeys(entry, name, {"wrapMode", "events"})) return false;
+            if (const JsonValue* w = entry.find("wrapMode"); w && !wrapMode(*w, *target, name + ".wrapMode"))
+                return false;
+            if (const JsonValue* events = entry.find("events")) {
+                if (!events->isArray()) return fail(*events, name + ".events", "must be an array");
+                std::size_t i = 0;
+                for (const JsonValue& e : *events)
+                    if (!event(e, name + ".events[" + std::to_string(i++) + "]", *target)) return false;
+            }
+        }
+        return true;
     }
 
     template <class Read>
@@ -203,6 +224,22 @@ std::shared_ptr<AnimationClip> AnimationClip::parse(std::string_view json, std::
         return nullptr;
     }
     return clip;
+}
+
+bool AnimationClip::applySettings(std::string_view json, std::string_view source, ClipFinder find, void* context,
+                                  std::string& error) {
+    JsonDocument doc{std::string(source)};
+    SceneError parseError;
+    if (!doc.parse(std::string(json), parseError)) {
+        error = parseError.text();
+        return false;
+    }
+    Reader reader{doc, {}};
+    if (!reader.settings(doc.root(), find, context)) {
+        error = reader.error;
+        return false;
+    }
+    return true;
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::loadFile(const std::filesystem::path& file, std::string& error) {

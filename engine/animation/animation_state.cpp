@@ -87,6 +87,6 @@ bool AnimationState::advance(float seconds, std::vector<const AnimationEvent*>& 
     return true;
 }
 
-void AnimationState::applyPose(GameObject& root) { pose_.apply(*clip_, root, poseTime()); }
+void AnimationState::applyPose(GameObject& root, float weight) { pose_.apply(*clip_, root, poseTime(), weight); }
 
 }  // namespace Kelvane::Engine

@@ -51,7 +51,8 @@ public:
     bool advance(float seconds, std::vector<const AnimationEvent*>& due);
     // The time the pose is taken at: within 0..length.
     float poseTime() const;
-    void applyPose(GameObject& root);
+    // Blends the pose in with `weight` below 1 (see clip_pose.h).
+    void applyPose(GameObject& root, float weight = 1);
     // Drops the objects the pose was bound to (a copy binds to its own tree).
     void forgetTargets() { pose_.forget(); }
 

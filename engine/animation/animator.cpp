@@ -1,5 +1,8 @@
 #include "engine/animation/animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -12,6 +15,7 @@ void AnimatorStateEntry::describe(RecordBuilder<AnimatorStateEntry>& r) {
     r.field<&AnimatorStateEntry::clip>("clip");
     r.field<&AnimatorStateEntry::speed>("speed");
     r.field<&AnimatorStateEntry::next>("next");
+    r.field<&AnimatorStateEntry::fade>("fade");
 }
 
 void Animator::describe(ClassBuilder<Animator>& c) {
@@ -25,7 +29,10 @@ Animator::Animator(const Animator& other)
       defaultState_(other.defaultState_),
       playback_(other.playback_),
       built_(other.built_),
-      current_(other.current_) {
+      current_(other.current_),
+      previous_(other.previous_),
+      fadeElapsed_(other.fadeElapsed_),
+      fadeLength_(other.fadeLength_) {
     for (AnimationState& s : playback_) s.forgetTargets();
 }
 
@@ -48,18 +55,26 @@ int Animator::find(std::string_view name) const {
     return -1;
 }
 
-void Animator::addState(std::string name, AssetRef<AnimationClip> clip, float speed, std::string next) {
+void Animator::addState(std::string name, AssetRef<AnimationClip> clip, float speed, std::string next, float fade) {
     buildStates();
-    states_.push_back({std::move(name), clip, speed, std::move(next)});
+    states_.push_back({std::move(name), clip, speed, std::move(next), fade});
     playback_.emplace_back(states_.back().name, std::move(clip));
     playback_.back().setSpeed(speed);
 }
 
 bool Animator::hasState(std::string_view name) const { return find(name) >= 0; }
 
-void Animator::enter(int index, float normalizedTime) {
+void Animator::enter(int index, float normalizedTime, float fade) {
     buildStates();
-    if (current_ >= 0) playback_[static_cast<std::size_t>(current_)].setPlaying(false);
+    if (previous_ >= 0 && previous_ != index) playback_[static_cast<std::size_t>(previous_)].setPlaying(false);
+    previous_ = -1;
+    if (current_ >= 0 && current_ != index && fade > 0 && std::isfinite(fade)) {
+        previous_ = current_;
+        fadeElapsed_ = 0;
+        fadeLength_ = fade;
+    } else if (current_ >= 0) {
+        playback_[static_cast<std::size_t>(current_)].setPlaying(false);
+    }
     current_ = index;
     AnimationState& s = playback_[static_cast<std::size_t>(index)];
     s.rewind();
@@ -79,16 +94,42 @@ int Animator::stateToPlay(std::string_view name) {
 bool Animator::play(std::string_view name) {
     int i = stateToPlay(name);
     if (i < 0) return false;
-    if (i == current_ && playback_[static_cast<std::size_t>(i)].playing()) return true;
-    enter(i, 0);
-    return true;
+    return crossFade(name, states_[static_cast<std::size_t>(i)].fade);
 }
 
 bool Animator::play(std::string_view name, float normalizedTime) {
     int i = stateToPlay(name);
     if (i < 0) return false;
-    enter(i, normalizedTime);
+    enter(i, normalizedTime, states_[static_cast<std::size_t>(i)].fade);
     return true;
+}
+
+bool Animator::crossFade(std::string_view name, float seconds) {
+    int i = stateToPlay(name);
+    if (i < 0) return false;
+    if (i == current_ && playback_[static_cast<std::size_t>(i)].playing()) return true;
+    enter(i, 0, seconds);
+    return true;
+}
+
+float Animator::currentWeight() const {
+    if (current_ < 0) return 0;
+    if (previous_ < 0 || fadeLength_ <= 0) return 1;
+    return std::clamp(fadeElapsed_ / fadeLength_, 0.0f, 1.0f);
+}
+
+const std::string& Animator::fadingStateName() const {
+    static const std::string none;
+    return previous_ >= 0 ? states_[static_cast<std::size_t>(previous_)].name : none;
+}
+
+void Animator::advanceFadingState(float seconds) {
+    AnimationState& from = playback_[static_cast<std::size_t>(previous_)];
+    fadeElapsed_ += std::isfinite(seconds) && seconds > 0 ? seconds : 0;
+    fadingDue_.clear();
+    from.advance(seconds, fadingDue_);  // the events of a state being left are not called
+    fadingDue_.clear();
+    from.applyPose(gameObject());
 }
 
 const std::string& Animator::currentStateName() const {
@@ -111,10 +152,16 @@ void Animator::advance(float seconds) {
     std::vector<const AnimationEvent*> due;
     due.swap(due_);
     due.clear();
+    if (previous_ >= 0) advanceFadingState(seconds);
+    float weight = currentWeight();
+    if (previous_ >= 0 && weight >= 1) {
+        playback_[static_cast<std::size_t>(previous_)].setPlaying(false);
+        previous_ = -1;
+    }
     AnimationState& s = playback_[static_cast<std::size_t>(index)];
     AssetRef<AnimationClip> keep = s.clipRef();  // events point into it
     if (s.advance(seconds, due)) {
-        s.applyPose(gameObject());
+        s.applyPose(gameObject(), weight);
         bool ranOut = !s.playing();
         fireEvents(due);
         // A handler may have played another state meanwhile: that one wins.
@@ -138,7 +185,7 @@ void Animator::onActivated() {
             start = 0;
         }
     }
-    enter(start, 0);
+    enter(start, 0, 0);
 }
 
 }  // namespace Kelvane::Engine

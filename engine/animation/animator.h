@@ -5,6 +5,12 @@
 // while it still runs goes on where it is; a different state, or one that has
 // run out, starts from the beginning. On activation the default state (the
 // first, unless defaultState names one) starts.
+//
+// Cross-fades: a state with a `fade` time is blended in over that many
+// seconds when it is entered from another state: the state being left goes
+// on playing under it (without calling its events) while the new state's
+// weight rises linearly from 0 to 1. crossFade() does the same with a time
+// given by the caller.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +27,7 @@ struct AnimatorStateEntry {
     AssetRef<AnimationClip> clip;
     float speed = 1;
     std::string next;  // entered when this state's clip runs out; empty: stay on its last pose
+    float fade = 0;    // seconds of cross-fade when this state is entered from another
 
     static void describe(RecordBuilder<AnimatorStateEntry>& r);
 };
@@ -32,13 +39,21 @@ public:
     Animator(const Animator& other);
 
     // Adds a state in code (before or after activation).
-    void addState(std::string name, AssetRef<AnimationClip> clip, float speed = 1, std::string next = {});
+    void addState(std::string name, AssetRef<AnimationClip> clip, float speed = 1, std::string next = {},
+                  float fade = 0);
     bool hasState(std::string_view name) const;
 
     // False, with a warning in the log, when there is no such state.
     bool play(std::string_view name);
     // Starts the state at a fraction of its length, even if it is current.
     bool play(std::string_view name, float normalizedTime);
+    // As play(name), blending over `seconds` instead of the state's fade.
+    bool crossFade(std::string_view name, float seconds);
+
+    // The weight of the current state's pose: below 1 while a cross-fade
+    // runs, and the name of the state it fades out from (empty when none).
+    float currentWeight() const;
+    const std::string& fadingStateName() const;
 
     // The name of the current state; empty when none.
     const std::string& currentStateName() const;
@@ -56,14 +71,17 @@ private:
     int find(std::string_view name) const;
     // The state's index for play(), or -1 with a warning in the log.
     int stateToPlay(std::string_view name);
-    void enter(int index, float normalizedTime);
+    void enter(int index, float normalizedTime, float fade);
+    void advanceFadingState(float seconds);
 
     std::vector<AnimatorStateEntry> states_;
     std::string defaultState_;
     std::vector<AnimationState> playback_;
     bool built_ = false;
     int current_ = -1;
-    std::vector<const AnimationEvent*> due_;
+    int previous_ = -1;  // the state fading out, or -1
+    float fadeElapsed_ = 0, fadeLength_ = 0;
+    std::vector<const AnimationEvent*> due_, fadingDue_;
 };
 
 }  // namespace Kelvane::Engine

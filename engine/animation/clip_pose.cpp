@@ -15,13 +15,14 @@ Transform* resolve(GameObject& root, const std::string& path) {
 }
 }  // namespace
 
-void applyBinding(const AnimationClip& clip, int index, GameObject& target, float time) {
+void applyBinding(const AnimationClip& clip, int index, GameObject& target, float time, float weight) {
     const AnimationClip::Binding& b = clip.bindings()[static_cast<std::size_t>(index)];
     auto value = [&](int component, float current) {
         int curve = b.curves[component];
         if (curve < 0) return current;
         const AnimationCurve& c = clip.curves()[static_cast<std::size_t>(curve)];
-        return isStepped(c.property) ? c.evaluateStep(time) : c.evaluate(time);
+        if (isStepped(c.property)) return weight >= 0.5f ? c.evaluateStep(time) : current;
+        return current + (c.evaluate(time) - current) * weight;
     };
     Transform& t = target.transform();
     switch (b.group) {
@@ -33,7 +34,7 @@ void applyBinding(const AnimationClip& clip, int index, GameObject& target, floa
         case PropertyGroup::LocalEuler: {
             // Only read the current angles back when some are not animated:
             // reading them back may give another triple for the same rotation.
-            bool all = b.curves[0] >= 0 && b.curves[1] >= 0 && b.curves[2] >= 0;
+            bool all = b.curves[0] >= 0 && b.curves[1] >= 0 && b.curves[2] >= 0 && weight >= 1;
             Vec3 e = all ? Vec3(0) : t.localEulerAngles();
             t.setLocalEulerAngles({value(0, e.x), value(1, e.y), value(2, e.z)});
             break;
@@ -70,21 +71,56 @@ void applyBinding(const AnimationClip& clip, int index, GameObject& target, floa
     }
 }
 
-void ClipPose::apply(const AnimationClip& clip, GameObject& root, float time) {
+void applyTrack(const TransformTrack& track, Transform& target, float time, float weight) {
+    Vec4 v = track.evaluate(time);
+    bool full = weight >= 1;
+    switch (track.target) {
+        case TrackTarget::Translation: {
+            Vec3 p(v);
+            target.setLocalPosition(full ? p : glm::mix(target.localPosition(), p, weight));
+            break;
+        }
+        case TrackTarget::Rotation: {
+            Quat q = toQuat(v);
+            target.setLocalRotation(full ? q : glm::slerp(target.localRotation(), q, weight));
+            break;
+        }
+        case TrackTarget::Scale: {
+            Vec3 s(v);
+            target.setLocalScale(full ? s : glm::mix(target.localScale(), s, weight));
+            break;
+        }
+    }
+}
+
+namespace {
+// The kept target of entry i, looked up again while it is empty.
+Transform* target(std::vector<Ref<Transform>>& kept, std::size_t i, GameObject& root, const std::string& path) {
+    Transform* t = kept[i].get();
+    if (!t) {
+        t = resolve(root, path);
+        kept[i].reset(t);
+    }
+    return t;
+}
+}  // namespace
+
+void ClipPose::apply(const AnimationClip& clip, GameObject& root, float time, float weight) {
     const auto& bindings = clip.bindings();
-    if (boundTo_ != &clip || root_ != &root || targets_.size() != bindings.size()) {
+    const auto& tracks = clip.tracks();
+    if (boundTo_ != &clip || root_ != &root || targets_.size() != bindings.size() ||
+        trackTargets_.size() != tracks.size()) {
         targets_.assign(bindings.size(), Ref<Transform>());
+        trackTargets_.assign(tracks.size(), Ref<Transform>());
         boundTo_ = &clip;
         root_ = &root;
     }
-    for (std::size_t i = 0; i < bindings.size(); ++i) {
-        Transform* t = targets_[i].get();
-        if (!t) {
-            t = resolve(root, bindings[i].path);
-            targets_[i].reset(t);
-        }
-        if (t) applyBinding(clip, static_cast<int>(i), t->gameObject(), time);
-    }
+    if (weight <= 0) return;
+    for (std::size_t i = 0; i < bindings.size(); ++i)
+        if (Transform* t = target(targets_, i, root, bindings[i].path))
+            applyBinding(clip, static_cast<int>(i), t->gameObject(), time, weight);
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        if (Transform* t = target(trackTargets_, i, root, tracks[i].path)) applyTrack(tracks[i], *t, time, weight);
 }
 
 }  // namespace Kelvane::Engine

@@ -12,8 +12,12 @@ void MeshCollider::describe(ClassBuilder<MeshCollider>& c) { c.field<&MeshCollid
 std::shared_ptr<const MeshData> MeshCollider::triangles() const {
     if (triangles_) return triangles_;
     std::string_view source = mesh;
-    if (source.empty())
-        if (const Renderer* renderer = gameObject().getComponent<Renderer>()) source = renderer->mesh;
+    if (source.empty()) {
+        if (const Renderer* renderer = gameObject().getComponent<Renderer>()) {
+            if (renderer->geometry()) return renderer->geometry()->triangles;
+            source = renderer->mesh;
+        }
+    }
     if (auto kind = primitiveMeshNamed(source)) return primitiveMeshData(*kind);
     return nullptr;
 }

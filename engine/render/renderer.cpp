@@ -34,6 +34,16 @@ const glm::mat4& Renderer::worldMatrix() const {
     return worldMatrix_;
 }
 
+Color Renderer::drawnEmission() const {
+    constexpr std::string_view kEmission = "_EmissionColor";
+    Color e = material_.getColor(kEmission);
+    if (const Renderer* source = materialSource_.get()) {
+        Color s = source->material_.getColor(kEmission);
+        e = {e.r + s.r, e.g + s.g, e.b + s.b, e.a};
+    }
+    return e;
+}
+
 void Renderer::onActivated() {
     if (RenderRegistry* r = world().service<RenderRegistry>()) r->renderersChanged();
     if (mesh.empty() || primitive() || meshIsFile()) return;

@@ -7,7 +7,11 @@
 // file under the content root (anything with a '/' or a '.'); empty draws
 // nothing. A value that is neither is reported in the log when the renderer
 // is activated.
+//
+// A model (engine/model) gives the renderers it builds their mesh in code
+// (setGeometry); such a renderer draws that mesh and leaves `mesh` empty.
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,6 +20,7 @@
 #include "engine/core/core.h"
 #include "engine/render/material.h"
 #include "engine/render/primitive_mesh.h"
+#include "engine/render/render_mesh.h"
 
 namespace Kelvane::Engine {
 
@@ -37,6 +42,18 @@ public:
     // object or one of its ancestors moved.
     const glm::mat4& worldMatrix() const;
 
+    // A mesh given in code; it takes precedence over `mesh`.
+    void setGeometry(std::shared_ptr<const RenderMesh> geometry) { geometry_ = std::move(geometry); }
+    const std::shared_ptr<const RenderMesh>& geometry() const { return geometry_; }
+
+    // A renderer standing for a group (a model's object): the emission set on
+    // it is added to this renderer's when drawn, so flashing it flashes all.
+    void setMaterialSource(Renderer* source) { materialSource_.reset(source); }
+    const Renderer* materialSource() const { return materialSource_.get(); }
+    // The emission colour to draw with: this material's "_EmissionColor"
+    // plus the material source's.
+    Color drawnEmission() const;
+
     void onActivated() override;
 
     static void describe(ClassBuilder<Renderer>& c);
@@ -46,6 +63,8 @@ private:
     mutable glm::mat4 worldMatrix_{1};
     mutable std::uint64_t worldStamp_ = 0;
     mutable bool worldKnown_ = false;
+    std::shared_ptr<const RenderMesh> geometry_;
+    Ref<Renderer> materialSource_;
 };
 
 }  // namespace Kelvane::Engine

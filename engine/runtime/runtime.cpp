@@ -8,6 +8,7 @@
 #include "engine/physics/register.h"
 #include "engine/platform/application.h"
 #include "engine/prefs/preferences.h"
+#include "engine/model/register.h"
 #include "engine/render/register.h"
 #include "engine/render/render_registry.h"
 #include "engine/runtime/interface_services.h"
@@ -65,6 +66,7 @@ struct Runtime::Services {
 void registerEngineClasses() {
     registerPhysicsClasses();
     registerRenderClasses();
+    registerModelClasses();
     registerInterfaceClasses();
     registerAudioClasses();
 }
@@ -72,6 +74,7 @@ void registerEngineClasses() {
 void registerEngineAssets(AssetRegistry& assets) {
     registerInterfaceAssets(assets);
     registerAudioAssets(assets);
+    registerModelAssetLoaders(assets);
 }
 
 Runtime::Runtime(RuntimeOptions options)

@@ -19,6 +19,29 @@ void AssetRegistry::registerLoader(std::string type, Loader loader) {
 
 bool AssetRegistry::hasLoader(std::string_view type) const { return loaders_.find(type) != loaders_.end(); }
 
+void AssetRegistry::registerPartLoader(std::string type, PartLoader loader) {
+    partLoaders_.insert_or_assign(std::move(type), std::move(loader));
+}
+
+std::shared_ptr<Asset> AssetRegistry::loadPart(std::string_view type, std::string_view path, std::size_t hash,
+                                               std::string& error) {
+    auto loader = partLoaders_.find(type);
+    if (loader == partLoaders_.end()) {
+        error = "asset \"" + std::string(path) + "\": assets of type \"" + std::string(type) +
+                "\" cannot be taken from inside another file ('#')";
+        return nullptr;
+    }
+    std::string_view file = path.substr(0, hash), part = path.substr(hash + 1);
+    if (file.empty() || part.empty()) {
+        error = "asset \"" + std::string(path) + "\": expected \"file#part\"";
+        return nullptr;
+    }
+    std::string reason;
+    std::shared_ptr<Asset> asset = loader->second(file, part, reason);
+    if (!asset) error = "cannot load asset \"" + std::string(path) + "\": " + reason;
+    return asset;
+}
+
 std::filesystem::path AssetRegistry::resolve(std::string_view path, std::string& error) const {
     return contentPath(contentRoot_, path, error);
 }
@@ -29,6 +52,18 @@ std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_vi
                               std::filesystem::path(std::string(path)).lexically_normal().generic_string());
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
+    if (std::size_t hash = path.find('#'); hash != std::string_view::npos) {
+        std::shared_ptr<Asset> part = loadPart(type, path, hash, error);
+        if (!part) return nullptr;
+        if (std::string_view(part->assetType()) != type) {
+            error = "asset \"" + std::string(path) + "\" is a \"" + part->assetType() + "\", not \"" +
+                    std::string(type) + "\"";
+            return nullptr;
+        }
+        part->path = std::string(path);
+        cache_.emplace(std::move(key), part);
+        return part;
+    }
     auto loader = loaders_.find(type);
     if (loader == loaders_.end()) {
         error = "no loader for asset type \"" + std::string(type) + "\"";

@@ -34,6 +34,8 @@ namespace Kelvane::Engine {
 class AssetRegistry {
 public:
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
+    using PartLoader =
+        std::function<std::shared_ptr<Asset>(std::string_view filePath, std::string_view part, std::string& error)>;
 
     explicit AssetRegistry(std::filesystem::path contentRoot = "content");
 
@@ -44,6 +46,7 @@ public:
     // Replaces any loader already registered for the type.
     void registerLoader(std::string type, Loader loader);
     bool hasLoader(std::string_view type) const;
+    void registerPartLoader(std::string type, PartLoader loader);
 
     // The asset of `type` at `path` (relative to the content root), loaded on
     // first use. On failure: nullptr and a one-line reason in `error` (unknown
@@ -65,7 +68,10 @@ public:
 
 private:
     std::filesystem::path contentRoot_;
+    std::shared_ptr<Asset> loadPart(std::string_view type, std::string_view path, std::size_t hash, std::string& error);
+
     std::map<std::string, Loader, std::less<>> loaders_;
+    std::map<std::string, PartLoader, std::less<>> partLoaders_;
     std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>> cache_;  // (type, path)
 };
 

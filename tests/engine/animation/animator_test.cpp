@@ -85,5 +85,45 @@ TEST_F(AnimatorTest, ReactivationStartsTheDefaultStateAgain) {
     EXPECT_EQ(animator->currentStateName(), "Idle");
 }
 
+// Holds the object at height y; calls "Ping" at `pingAt` when given.
+AssetRef<AnimationClip> holding(const char* name, float y, float pingAt = -1) {
+    auto c = std::make_shared<AnimationClip>();
+    c->name = name;
+    c->wrapMode = WrapMode::Loop;
+    c->curve("", AnimatedProperty::LocalPositionY, {{0, y}, {1, y}});
+    if (pingAt >= 0) c->event(pingAt, "Ping");
+    return c;
+}
+
+TEST_F(AnimatorTest, AStateWithAFadeBlendsInOverItsFadeTime) {
+    animator->addState("Low", holding("Low", 0, 0.3f));
+    animator->addState("High", holding("High", 2), 1, {}, 0.4f);
+    animator->play("Low");
+    step();
+    animator->play("High");
+    EXPECT_EQ(animator->fadingStateName(), "Low");
+    struct Frame { float weight, y; };
+    for (Frame f : {Frame{0.25f, 0.5f}, Frame{0.5f, 1}, Frame{0.75f, 1.5f}, Frame{1, 2}}) {
+        step();
+        EXPECT_NEAR(animator->currentWeight(), f.weight, 1e-5f);
+        EXPECT_NEAR(enemy->transform().localPosition().y, f.y, 1e-5f);
+    }
+    EXPECT_EQ(animator->fadingStateName(), "");
+    EXPECT_TRUE(recorder->calls.empty());  // the state being left calls no events
+}
+
+TEST_F(AnimatorTest, CrossFadeTakesItsTimeFromTheCaller) {
+    animator->addState("Low", holding("Low", 0));
+    animator->addState("High", holding("High", 2), 1, {}, 5);
+    animator->play("High", 0.0f);
+    step();
+    ASSERT_TRUE(animator->crossFade("Low", 0.2f));
+    step();
+    EXPECT_NEAR(enemy->transform().localPosition().y, 1.0f, 1e-5f);
+    step();
+    EXPECT_NEAR(enemy->transform().localPosition().y, 0.0f, 1e-5f);
+    EXPECT_FLOAT_EQ(animator->currentWeight(), 1);
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::UiTest

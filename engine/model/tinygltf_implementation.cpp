@@ -1,0 +1,9 @@
+// Where Debian's shared tinygltf library is not at hand (the web build),
+// the library's code is compiled here from its header. Pictures decode
+// through stb_image, which the engine links already; models are never
+// written there.
+#ifdef KELVANE_TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_IMPLEMENTATION
+#define TINYGLTF_NO_STB_IMAGE_WRITE
+#include <tiny_gltf.h>
+#endif
