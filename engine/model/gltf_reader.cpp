@@ -124,27 +124,27 @@ struct Reader {
     void readImages() {
         for (std::size_t i = 0; i < in.images.size(); ++i) {
             const tinygltf::Image& src = in.images[i];
-            ModelImage img;
-            img.name = src.name.empty() ? "image " + std::to_string(i) : src.name;
+            auto img = std::make_shared<Texture>();
+            std::string name = src.name.empty() ? "picture " + std::to_string(i) : src.name;
             std::size_t pixels = static_cast<std::size_t>(std::max(src.width, 0)) * std::max(src.height, 0);
             int bytes = src.bits == 16 ? 2 : 1;
             if (src.component == 4 && pixels > 0 && src.image.size() == pixels * 4 * bytes) {
-                img.width = src.width;
-                img.height = src.height;
-                img.rgba.resize(pixels * 4);
+                img->width = src.width;
+                img->height = src.height;
+                img->pixels.resize(pixels * 4);
                 // 16-bit channels keep their high byte (little-endian).
-                for (std::size_t k = 0; k < pixels * 4; ++k) img.rgba[k] = src.image[k * bytes + bytes - 1];
+                for (std::size_t k = 0; k < pixels * 4; ++k) img->pixels[k] = src.image[k * bytes + bytes - 1];
             } else {
-                out.warnings.push_back(img.name + ": picture not decoded; drawn without it");
+                out.warnings.push_back(name + ": picture not decoded; drawn without it");
             }
-            out.images.push_back(std::move(img));
+            out.textures.push_back(std::move(img));
         }
     }
 
     int textureImage(int texture) const {
         if (texture < 0 || static_cast<std::size_t>(texture) >= in.textures.size()) return -1;
         int source = in.textures[static_cast<std::size_t>(texture)].source;
-        return source >= 0 && static_cast<std::size_t>(source) < out.images.size() ? source : -1;
+        return source >= 0 && static_cast<std::size_t>(source) < out.textures.size() ? source : -1;
     }
 
     void readMaterials() {

@@ -1,5 +1,7 @@
 #include "engine/model/model.h"
 
+#include <algorithm>
+
 #include "engine/physics/mesh_collider.h"
 #include "engine/model/skinned_mesh.h"
 #include "engine/render/renderer.h"
@@ -57,9 +59,14 @@ void Model::addMesh(GameObject& object, const ModelNode& node, int primitive) {
     r.setGeometry(p.mesh);
     if (p.material >= 0) {
         const ModelMaterial& m = model->materials[static_cast<std::size_t>(p.material)];
-        r.material().color = m.baseColor;
+        Material& out = r.material();
+        out.color = m.baseColor;
+        if (m.baseColorTexture >= 0) out.texture = model->textures[static_cast<std::size_t>(m.baseColorTexture)];
         if (m.emission.r > 0 || m.emission.g > 0 || m.emission.b > 0)
-            r.material().setColor("_EmissionColor", {m.emission.r, m.emission.g, m.emission.b, 1});
+            out.setColor(Material::kEmissionColor, {m.emission.r, m.emission.g, m.emission.b, 1});
+        // Smoothness is the opposite of glTF's roughness; the renderer has
+        // no metal term, so metallic stays in the model's material only.
+        out.smoothness = std::clamp(1 - m.roughness, 0.0f, 1.0f);
     }
     if (node.skin >= 0 && p.mesh->skinned()) object.addComponent<SkinnedMesh>().bind(model, node.skin);
 }

@@ -8,8 +8,8 @@
 // object and each further one on a child "Primitive <i>". A tree that is
 // already built (an object cloned after it was created) is not built again.
 //
-// Materials: base colour and emission go into each renderer's own
-// material; when the model's object has a Renderer of its own (no mesh),
+// Materials: base colour, its texture, emission and smoothness (from
+// roughness) go into each renderer's own material; when the model's object has a Renderer of its own (no mesh),
 // that renderer stands for the whole model: the emission set on it (a hit
 // flash) is added to every part's.
 //

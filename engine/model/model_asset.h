@@ -28,22 +28,17 @@
 #include "engine/core/asset.h"
 #include "engine/math/types.h"
 #include "engine/render/render_mesh.h"
+#include "engine/render/texture.h"
 
 namespace Kelvane::Engine {
 
 struct ModelMaterial {
     std::string name;
     Color baseColor{1, 1, 1, 1};
-    int baseColorTexture = -1;  // index into images, or -1
+    int baseColorTexture = -1;  // index into textures, or -1
     Color emission{0, 0, 0, 1};
     float metallic = 1;
     float roughness = 1;
-};
-
-struct ModelImage {
-    std::string name;
-    int width = 0, height = 0;
-    std::vector<std::uint8_t> rgba;  // width × height × 4, first row on top
 };
 
 struct ModelPrimitive {
@@ -89,7 +84,7 @@ public:
     std::vector<int> roots;  // the nodes of the file's scene, in order
     std::vector<ModelMesh> meshes;
     std::vector<ModelMaterial> materials;
-    std::vector<ModelImage> images;
+    std::vector<std::shared_ptr<Texture>> textures;  // per picture of the file; invalid when not decoded
     std::vector<ModelSkin> skins;
     std::vector<std::shared_ptr<AnimationClip>> animations;
     // What was read with a loss (more than four weights per vertex, a

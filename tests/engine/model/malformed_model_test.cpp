@@ -96,7 +96,7 @@ TEST_F(MalformedModel, MissingFilesAndClipsSayWhatIsMissing) {
     for (Lookup l : {Lookup{"model", "walker.glb", "missing asset \"walker.glb\""},
                      Lookup{"animation", "skin.gltf#Walk", "model \"skin.gltf\" has no animation \"Walk\" (it has Bend)"},
                      Lookup{"animation", "broken.gltf#Walk", "broken.gltf: not a readable glTF file"},
-                     Lookup{"model", "skin2.gltf", "skin2.clips.json: Walk: no clip of that name"}}) {
+                     Lookup{"model", "skin2.gltf", "skin2.clips.json:1: Walk: no clip of that name"}}) {
         SCOPED_TRACE(l.path);
         std::string error;
         EXPECT_FALSE(assets.load(l.type, l.path, error));

@@ -55,10 +55,14 @@ TEST_F(ModelImport, TexturedQuadBringsCoordinatesNormalsAndItsPicture) {
     expectNear(mesh.bounds.max, {0, 1, 0});
     const ModelMaterial& m = model->materials.at(0);
     ASSERT_EQ(m.baseColorTexture, 0);
-    const ModelImage& img = model->images.at(0);
+    const Texture& img = *model->textures.at(0);
     EXPECT_EQ(img.width, 2);
     EXPECT_EQ(img.height, 1);
-    EXPECT_EQ(img.rgba, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+    EXPECT_EQ(img.pixels, (std::vector<std::uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+    // The renderer built for it draws with that picture.
+    const Material& drawn = place("Sign", "quad.gltf").node("Quad")->gameObject().getComponent<Renderer>()->material();
+    EXPECT_EQ(drawn.texture, model->textures[0]);
+    EXPECT_FLOAT_EQ(drawn.smoothness, 0.5f);
 }
 
 TEST_F(ModelImport, ModelBuildsItsNodeTreeOncePerObjectAndCopy) {
