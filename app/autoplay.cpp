@@ -152,10 +152,21 @@ bool Autoplay::chooseArrow(KLVPlayer& player, double now, std::vector<InputEvent
     return true;
 }
 
+void Autoplay::pressInMenu(double now, std::vector<InputEvent>& out) {
+    if (menuSeenAt_ < 0) menuSeenAt_ = now;
+    tap(out, "Submit", submitHeld_, now - menuSeenAt_ >= kMenuDelay);
+}
+
 void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
     aim_.reset();
     if (!world_) return;
     KLVGameController* controller = findController(*world_);
+    if (!controller) {
+        pressInMenu(frame.time, out);
+        return;
+    }
+    menuSeenAt_ = -1;
+    if (submitHeld_) tap(out, "Submit", submitHeld_, false);
     KLVPlayer* player = controller ? controller->playerObject.get() : nullptr;
     if (!controller || !player || controller->isGameOver || player->isDead || controller->isPaused) {
         tap(out, player ? player->shootButton : "Fire1", shootHeld_, false);

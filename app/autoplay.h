@@ -10,8 +10,10 @@
 // same click. It uses a stored health pack when its health is down to half,
 // and a stored throwable when a group of targets stands in view at throwing
 // distance, pressing the next-item button until that item is selected; while
-// the thrown item is on its way it shoots at nothing but pickups. It only
-// reads the game's state and sends nothing but input.
+// the thrown item is on its way it shoots at nothing but pickups. In a menu (a scene
+// without a level controller) it presses "Submit" once the menu has shown
+// for kMenuDelay, clicking the button in focus (the start menu's Play). It
+// only reads the game's state and sends nothing but input.
 #include <optional>
 #include <vector>
 
@@ -36,6 +38,7 @@ public:
     static constexpr int kGroupSize = 2;
     static constexpr float kThrowNear = 8;
     static constexpr float kThrowFar = 26;
+    static constexpr double kMenuDelay = 1.0;
 
     void attach(Engine::World& world) { world_ = &world; }
     void poll(const Engine::InputFrame& frame, std::vector<Engine::InputEvent>& out) override;
@@ -51,6 +54,7 @@ private:
     std::optional<Engine::Vec2> arrowToAim() const;
     // Selects and uses a stored item when it is wanted.
     void serveItems(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
+    void pressInMenu(double now, std::vector<Engine::InputEvent>& out);
 
     Engine::World* world_ = nullptr;
     std::optional<Engine::Vec2> aim_;
@@ -60,6 +64,8 @@ private:
     bool useItemHeld_ = false;
     bool nextItemHeld_ = false;
     double itemUsedAt_ = -1e9;
+    double menuSeenAt_ = -1;
+    bool submitHeld_ = false;
 };
 
 }  // namespace Kelvane::App

@@ -7,10 +7,15 @@
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/application.h"
+#include "engine/prefs/preferences.h"
 
 namespace Kelvane::App {
 
 using namespace Engine;
+
+std::filesystem::path preferencesFileOf(const RunOptions& run) {
+    return run.prefs ? std::filesystem::path(*run.prefs) : Preferences::defaultFile();
+}
 
 bool isScenePath(const std::string& scene) {
     return scene.find('/') != std::string::npos || scene.ends_with(".json");
@@ -31,6 +36,7 @@ bool HeadlessRun::start(std::string& error) {
     ro.screen = Screen{run.screenWidth, run.screenHeight, run.phone};
     ro.frameTime = run.frameTime;
     ro.contentRoot = options_.contentRoot;
+    ro.preferencesFile = preferencesFileOf(run);
     if (run.input) {
         auto loaded = ScriptedInput::load(*run.input);
         if (!loaded.ok()) {

@@ -3,6 +3,7 @@
 // (an input script, the autoplay player or none), loads the scene, steps it
 // with a fixed frame time until the time is up or, when asked, the level has
 // ended with its end screen shown.
+#include <filesystem>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -49,6 +50,12 @@ private:
     RunSummary summary_;
     LevelEnd end_ = LevelEnd::None;
 };
+
+// Where the run keeps its preferences: the --prefs file, else the user's own
+// store ($XDG_CONFIG_HOME/kelvane/preferences.json, else
+// ~/.config/kelvane/preferences.json); empty (kept in memory) when there is
+// no such folder.
+std::filesystem::path preferencesFileOf(const RunOptions& run);
 
 // A scene argument that names a file rather than a scene of the list.
 bool isScenePath(const std::string& scene);

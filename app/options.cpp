@@ -48,9 +48,13 @@ std::string parseRunOption(const std::vector<std::string>& args, std::size_t& i,
     if (a == "--autoplay") { run.autoplay = true; return {}; }
     if (a == "--phone") { run.phone = true; return {}; }
     if (a == "--input" || a == "--seed" || a == "--dt" || a == "--seconds" || a == "--screen" ||
-        a == "--report" || a == "--dump") {
+        a == "--report" || a == "--dump" || a == "--prefs") {
         if (!value(v)) return a + " needs a value";
         if (a == "--input") run.input = v;
+        else if (a == "--prefs") {
+            if (v.empty()) return "--prefs needs a file";
+            run.prefs = v;
+        }
         else if (a == "--report") run.report = v;
         else if (a == "--dump") run.dump = v;
         else if (a == "--seed") {
@@ -78,7 +82,8 @@ const char* usageText() {
     return "usage:\n"
            "  kelvane run SCENE [--input FILE] [--seed N] [--dt SECONDS] [--seconds S] [--until-end]\n"
            "                    [--autoplay] [--screen WIDTHxHEIGHT] [--phone] [--report FILE|-] [--dump FILE|-]\n"
-           "  kelvane play [SCENE] [--window|--headless] [--no-msaa]\n"
+           "                    [--prefs FILE]\n"
+           "  kelvane play [SCENE] [--window|--headless] [--no-msaa] [--prefs FILE]\n"
            "  kelvane shot SCENE --out FILE.png [--seconds S] [--autoplay|--input FILE] [--screen WIDTHxHEIGHT]\n"
            "                     [--seed N] [--dt SECONDS] [--phone] [--no-msaa]\n"
            "  kelvane scenes\n"
@@ -125,7 +130,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             std::string error = parseRunOption(args, i, o.run, consumed);
             if (!error.empty()) return fail(error);
             if (consumed) {
-                if (o.command == CommandKind::Play && a != "--seed" && a != "--screen" && a != "--phone" && a != "--dt")
+                if (o.command == CommandKind::Play && a != "--seed" && a != "--screen" && a != "--phone" && a != "--dt" &&
+                    a != "--prefs")
                     return fail("play does not take " + a + " (use run)");
                 if (o.command == CommandKind::Shot && (a == "--report" || a == "--dump" || a == "--until-end"))
                     return fail("shot does not take " + a + " (use run)");

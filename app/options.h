@@ -29,6 +29,7 @@ struct RunOptions {
     bool window = false;                // play: a window or an error (--window)
     bool multisample = true;            // play, shot: smooth edges (--no-msaa turns it off)
     std::string out;                    // shot: the PNG file to write
+    std::optional<std::string> prefs;   // the preferences file (--prefs); else the user's own
 };
 
 struct Options {

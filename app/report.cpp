@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/sound_list.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/waypoint.h"
@@ -133,6 +134,7 @@ json buildReport(const World& world, const RunSummary& summary) {
     report["players"] = std::move(players);
     report["pickups"] = pickupsJson(world);
     report["texts"] = activeTexts(world);
+    report["sounds"] = soundsPlayed(world);
     json log = json::array();
     for (const LogEntry& e : world.log().entries()) log.push_back({{"level", toString(e.level)}, {"text", e.text}});
     report["log"] = std::move(log);

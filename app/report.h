@@ -2,7 +2,7 @@
 // The JSON report of a run: the scene, frames and time; the controller's and
 // every player's state (with its item slots); every pickup of the scene, by
 // kind, and whether it was collected; the text of every active UI text by
-// object path; and every log line.
+// object path; every sound played (sound_list.h); and every log line.
 #include <cstdint>
 #include <functional>
 #include <string_view>

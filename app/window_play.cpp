@@ -99,6 +99,7 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     ro.frameTime = run.frameTime;
     ro.contentRoot = options.contentRoot;
     ro.input = session.input.get();
+    ro.preferencesFile = preferencesFileOf(run);
     ro.openWebAddresses = true;
     std::string audioError;
     if (session.audio.open(audioError)) ro.audio = &session.audio;

@@ -1,8 +1,14 @@
 #!/usr/bin/env python3
-"""Writes the demo's pictures (PNG) and sounds (WAV) from simple shapes and
-tones, using only the standard library. Run from anywhere:
+"""Writes the demo's pictures (PNG), sounds (WAV) and music (Ogg Vorbis)
+from simple shapes and tones. Pictures and sounds use only the standard
+library; the music is encoded through libsndfile (Debian's libsndfile1,
+installed by scripts/setup.sh). Run from anywhere:
     python3 content/generate_assets.py
-The files it writes are committed; rerunning gives the same bytes."""
+The files it writes are committed; rerunning gives the same pictures and
+sounds, and music that sounds the same (an Ogg stream carries a random
+serial number)."""
+import ctypes
+import ctypes.util
 import math
 import os
 import struct
@@ -41,6 +47,56 @@ def write_wav(path, seconds, sample, rate=22050):
         w.setsampwidth(2)
         w.setframerate(rate)
         w.writeframes(bytes(frames))
+
+
+class SfInfo(ctypes.Structure):
+    _fields_ = [("frames", ctypes.c_int64), ("samplerate", ctypes.c_int), ("channels", ctypes.c_int),
+                ("format", ctypes.c_int), ("sections", ctypes.c_int), ("seekable", ctypes.c_int)]
+
+
+SF_FORMAT_OGG, SF_FORMAT_VORBIS, SFM_WRITE, SFC_SET_VBR_ENCODING_QUALITY = 0x200000, 0x0060, 0x20, 0x1300
+
+
+def write_ogg(path, seconds, sample, rate=22050, quality=0.4):
+    """sample(t) -> float in -1..1; mono Ogg Vorbis through libsndfile."""
+    lib = ctypes.CDLL(ctypes.util.find_library("sndfile") or "libsndfile.so.1")
+    lib.sf_open.restype = ctypes.c_void_p
+    lib.sf_open.argtypes = [ctypes.c_char_p, ctypes.c_int, ctypes.POINTER(SfInfo)]
+    lib.sf_command.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+    lib.sf_write_float.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_float), ctypes.c_int64]
+    lib.sf_close.argtypes = [ctypes.c_void_p]
+    info = SfInfo(0, rate, 1, SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0, 0)
+    f = lib.sf_open(os.path.join(ROOT, "sounds", path).encode(), SFM_WRITE, ctypes.byref(info))
+    if not f:
+        raise SystemExit("libsndfile cannot write %s" % path)
+    q = ctypes.c_double(quality)
+    lib.sf_command(f, SFC_SET_VBR_ENCODING_QUALITY, ctypes.byref(q), ctypes.sizeof(q))
+    frames = int(seconds * rate)
+    data = (ctypes.c_float * frames)(*[max(-1.0, min(1.0, sample(i / rate))) for i in range(frames)])
+    lib.sf_write_float(f, data, frames)
+    lib.sf_close(f)
+
+
+def note(n):
+    """Frequency of a note counted in semitones from A4."""
+    return 440.0 * 2 ** (n / 12)
+
+
+def music(t):
+    """A calm 16-second loop: four chords (Am, F, C, G) as soft pads over a
+    bass, with a plucked arpeggio. Every part ends where it starts, so the
+    loop has no seam."""
+    chords = [(-12, -9, -5), (-16, -12, -9), (-9, -5, -2), (-14, -10, -7)]
+    bar = int(t / 4) % 4
+    u = t - 4 * int(t / 4)  # seconds into the bar
+    swell = math.sin(math.pi * u / 4) ** 2
+    pad = sum(math.sin(2 * math.pi * note(n) * t) for n in chords[bar]) / 3
+    bass = math.sin(2 * math.pi * note(chords[bar][0] - 12) * t)
+    step = int(u / 0.5)
+    pluck_at = u - 0.5 * step
+    arpeggio = chords[bar][step % 3] + 12
+    pluck = math.exp(-pluck_at * 9) * math.sin(2 * math.pi * note(arpeggio) * t) * min(1.0, (4 - u) * 8)
+    return 0.22 * pad * swell + 0.16 * bass * (0.6 + 0.4 * swell) + 0.12 * pluck
 
 
 def disc(size, color, ring=None):
@@ -187,6 +243,8 @@ def main():
     write_wav("reload.wav", 0.3, lambda t: decay(t % 0.15, 40) * math.sin(2 * math.pi * 900 * t))
     write_wav("hit.wav", 0.12, lambda t: decay(t, 30) * math.sin(2 * math.pi * 440 * t))
     write_wav("hurt.wav", 0.25, lambda t: decay(t, 10) * math.sin(2 * math.pi * (220 - 300 * t) * t))
+    write_wav("click.wav", 0.08, lambda t: decay(t, 60) * math.sin(2 * math.pi * 1200 * t) * 0.7)
+    write_ogg("music.ogg", 16, music)
     write_wav("victory.wav", 0.9, lambda t: 0.5 * decay(t % 0.3, 6) *
               math.sin(2 * math.pi * [523.25, 659.25, 783.99][min(2, int(t / 0.3))] * t))
 

@@ -9,6 +9,9 @@ import os
 
 ROOT = os.path.dirname(os.path.abspath(__file__))
 EYE = 1.6  # height of the player's head above the ground
+MAIN_MENU = "StartMenu"
+MUSIC = "sounds/music.ogg"
+CLICK = "sounds/click.wav"
 
 
 def comp(cls, **fields):
@@ -54,12 +57,45 @@ def label(name, content, anchor, pos, size=(400, 40), font=24, align="MiddleCent
     return obj(name, [rect(anchor, pos, size), text(content, font, align)])
 
 
-def screen_canvas(name, children, order=0, active=None):
+def screen_canvas(name, children, order=0, active=None, extra=()):
     # Laid out at 1280 x 720 and scaled to the screen, halfway between
     # matching its width and its height, so it fits phones either way up.
     return obj(name, [comp("Canvas", renderMode="ScreenSpace", sortingOrder=order,
-                           referenceResolution=[1280, 720], matchWidthOrHeight=0.5), comp("RectTransform")],
-               children, active=active)
+                           referenceResolution=[1280, 720], matchWidthOrHeight=0.5), comp("RectTransform")] +
+               list(extra), children, active=active)
+
+
+def button(name, caption, pos, on_click, size=(260, 56), font=26, extra=()):
+    """A panel button with its caption in a child "Text"; on_click is a list
+    of (target, operation) calls."""
+    calls = [{"target": target, "operation": op} for target, op in on_click]
+    return obj(name, [rect(pos=pos, size=size), image("pictures/panel.png", raycast=True),
+                      comp("Button", onClick=calls)] + list(extra),
+               [obj("Text", [rect(size=size), text(caption, font)])])
+
+
+def load_button(path, caption, pos, request, level=None, delay=0.5, **kw):
+    """A button whose click makes a KLVLoadLevel request (LoadLevel,
+    RestartLevel, LoadURL or Quit) with the click sound as its loading sound."""
+    fields = dict(loadDelay=delay, soundLoad=CLICK)
+    if level is not None:
+        fields["levelName"] = level
+    fields.update(kw)
+    return button(path.rsplit("/", 1)[-1], caption, pos, [(path, request)], extra=[comp("KLVLoadLevel", **fields)])
+
+
+def intro(clip):
+    """The components of an interface element with an intro animation."""
+    return [comp("Animation", clip=clip, clips=[clip], playAutomatically=False),
+            comp("KLVAnimateUI", introAnimation=clip)]
+
+
+def music_objects():
+    """The music object, carried across scene loads. Its audio control applies
+    the stored switches before its audio source starts, so a music switched
+    off starts silent rather than being turned down once playing."""
+    return [obj("Music", [comp("KLVGlobalMusic"), comp("KLVAudioControl"),
+                          comp("AudioSource", clip=MUSIC, loop=True)], tag="Music")]
 
 
 # ---- interface ---------------------------------------------------------------
@@ -105,11 +141,15 @@ def item_row():
 
 
 def pause_canvas():
-    resume = obj("ButtonResume", [rect(pos=(0, -40), size=(220, 56)), image("pictures/panel.png", raycast=True),
-                                  comp("Button", onClick=[{"target": "GameController", "operation": "Unpause"}])],
-                 [obj("Text", [rect(size=(220, 56)), text("RESUME", 26)])])
-    return screen_canvas("PauseCanvas", [obj("Base", [rect(size=(500, 300)), image("pictures/panel.png")], [
-        label("Title", "PAUSED", (0.5, 0.5), (0, 80), font=40), resume])], order=10)
+    base = "PauseCanvas/Base/"
+    resume = button("ButtonResume", "RESUME", (0, 40), [("GameController", "Unpause")])
+    restart = load_button(base + "ButtonRestart", "RESTART", (0, -30), "RestartLevel", delay=0.3)
+    menu = load_button(base + "ButtonMainMenu", "MAIN MENU", (0, -100), "LoadLevel", MAIN_MENU, delay=0.3)
+    hint = label("Hint", "ESC OR PAD START: RESUME", (0.5, 0.5), (0, -160), font=16)
+    return screen_canvas("PauseCanvas", [obj("Base", [rect(size=(500, 380)), image("pictures/panel.png")] +
+                                             intro("animations/pause_intro.json"), [
+        label("Title", "PAUSED", (0.5, 0.5), (0, 130), font=40), resume, restart, menu, hint])], order=10,
+        extra=[comp("KLVSelectButton", selectedButton=base + "ButtonResume")])
 
 
 def end_canvas(name, title, with_score):
@@ -118,12 +158,17 @@ def end_canvas(name, title, with_score):
              label("TextCompletion", "COMPLETION", (0.5, 0.5), (0, -20))]
     if with_score:
         stats.append(label("TextScore", "SCORE", (0.5, 0.5), (0, -70), font=32))
-    base = [label("Title", title, (0.5, 0.5), (0, 160), font=48),
-            obj("Stats", [rect(size=(500, 240))], stats)]
+    base = [label("Title", title, (0.5, 0.5), (0, 200), font=48),
+            obj("Stats", [rect(pos=(0, 40), size=(500, 240))], stats)]
     if with_score:
-        base.append(obj("RankIcon", [rect(pos=(0, -170), size=(64, 64)), image("pictures/rank_bronze.png")]))
-    base.append(label("Hint", "SUBMIT TO PLAY AGAIN", (0.5, 0.5), (0, -230), font=18))
-    return screen_canvas(name, [obj("Base", [rect(size=(640, 560)), image("pictures/panel.png")], base)], order=20)
+        base.append(obj("RankIcon", [rect(pos=(0, -130), size=(64, 64)), image("pictures/rank_bronze.png")]))
+    at = name + "/Base/"
+    base.append(load_button(at + "ButtonPlayAgain", "PLAY AGAIN", (-150, -210), "RestartLevel", delay=0.3))
+    base.append(load_button(at + "ButtonMainMenu", "MAIN MENU", (150, -210), "LoadLevel", MAIN_MENU, delay=0.3))
+    base.append(label("Hint", "ENTER OR PAD A: PLAY AGAIN    ESC OR PAD START: MAIN MENU", (0.5, 0.5), (0, -270),
+                      size=(620, 30), font=16))
+    return screen_canvas(name, [obj("Base", [rect(size=(680, 620)), image("pictures/panel.png")], base)], order=20,
+                         extra=[comp("KLVSelectButton", selectedButton=at + "ButtonPlayAgain")])
 
 
 # ---- the world ---------------------------------------------------------------
@@ -217,7 +262,7 @@ def shotgun_look():
 def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=()):
     controller = dict(playerObject="Player", currentWaypoint="Route/" + route[0]["name"], startDelay=1,
                       gameCanvas="GameCanvas", pauseCanvas="PauseCanvas", gameOverCanvas="GameOverCanvas",
-                      victoryCanvas="VictoryCanvas", mainMenuLevelName="Demo",
+                      victoryCanvas="VictoryCanvas", mainMenuLevelName=MAIN_MENU,
                       gameEndRanks=[{"rankScore": 0, "rankIcon": "pictures/rank_bronze.png"},
                                     {"rankScore": 15000, "rankIcon": "pictures/rank_silver.png"},
                                     {"rankScore": 25000, "rankIcon": "pictures/rank_gold.png"}])
@@ -227,6 +272,7 @@ def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(
     return {"objects": [
         obj("GameController", [comp("KLVGameController", **controller)]),
         obj("SoundSource", [comp("AudioSource")], tag="Sound"),
+    ] + music_objects() + [
         obj("Player", [comp("KLVPlayer", **dict(dict(health=5, weapons=[{"template": "Pistol"}],
                                                      playerHead="Player/Head", soundHurt="sounds/hurt.wav",
                                                      soundHit="sounds/hit.wav"), **(player_fields or {})))],

@@ -8,7 +8,7 @@ PACKAGES=(
   clang libclang-rt-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libglm-dev nlohmann-json3-dev libbullet-dev
-  libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libfreetype-dev libtinygltf-dev
+  libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libfreetype-dev libtinygltf-dev libsndfile1-dev
   fonts-dejavu-core
 )
 

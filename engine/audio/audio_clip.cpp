@@ -11,6 +11,15 @@ AudioClip::AudioClip(int sampleRate, int channels, std::vector<std::int16_t> sam
     samples_.resize(samples_.size() - samples_.size() % static_cast<std::size_t>(channels_));
 }
 
+std::shared_ptr<AudioClip> AudioClip::streamed(std::filesystem::path file, int sampleRate, int channels,
+                                               std::size_t frames) {
+    auto clip = std::make_shared<AudioClip>(sampleRate, channels, std::vector<std::int16_t>{});
+    clip->streamed_ = true;
+    clip->streamedFrames_ = frames;
+    clip->streamFile_ = std::move(file);
+    return clip;
+}
+
 std::string AudioClip::name() const { return path.empty() ? std::string() : std::filesystem::path(path).stem().string(); }
 
 std::shared_ptr<AudioClip> AudioClip::tone(float frequency, double seconds, int sampleRate, float amplitude) {

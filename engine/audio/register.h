@@ -1,7 +1,7 @@
 #pragma once
 // Registration of the audio module: its component classes (AudioSource) with
-// the class registry, and the loader of audio clips (WAV files) with an asset
-// registry.
+// the class registry, and the loader of audio clips (WAV, Ogg Vorbis, FLAC)
+// with an asset registry.
 
 namespace Kelvane::Engine {
 

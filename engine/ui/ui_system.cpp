@@ -166,7 +166,10 @@ void UiSystem::handleSubmit(World& world, std::vector<Button*>& clicked) {
     EventSystem* es = EventSystem::current(world);
     GameObject* selected = es ? es->selected() : nullptr;
     if (!selected || !selected->activeInHierarchy()) return;
-    if (Button* b = selected->getComponent<Button>(); b && b->canClick()) clickOnce(b, clicked);
+    if (Button* b = selected->getComponent<Button>(); b && b->canClick()) {
+        clickOnce(b, clicked);
+        submitClicked_ = true;
+    }
 }
 
 namespace {
@@ -263,6 +266,7 @@ void UiSystem::showSelection(World& world) {
 
 void UiSystem::beginFrame(World& world) {
     layout(world);
+    submitClicked_ = false;
     if (!input_) return;
     // A touch that the platform also reports as a pointer press clicks once.
     clickedThisFrame_.clear();

@@ -63,6 +63,9 @@ public:
     // along x or y), among the active screen-space canvases; null when
     // there is none that way.
     static Button* buttonToward(const World& world, const Button& from, Vec2 direction);
+    // Whether "Submit" clicked the selected button in this frame, so game
+    // code reading "Submit" itself can leave that press to the interface.
+    bool submitClickedButton() const { return submitClicked_; }
 
     // Canvases and event systems report here when they become active.
     InterfaceRegistry& registry() { return registry_; }
@@ -86,6 +89,7 @@ private:
     std::vector<Button*> clickedThisFrame_;  // reused every frame
     Vec2 navigationHeld_{0, 0};              // as held in the previous frame
     Ref<Button> shownSelected_;
+    bool submitClicked_ = false;
     InterfaceRegistry registry_;
 };
 

@@ -2,6 +2,7 @@
 // of onUpdate.
 #include "engine/input/input.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/ui_system.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/waypoint.h"
 #include "game/player/player.h"
@@ -52,7 +53,11 @@ bool KLVGameController::countDownStartDelay() {
 }
 
 void KLVGameController::serveLevelEnd() {
-    if (pressed(world(), confirmButton)) Restart();
+    // "Submit" that clicked an end-screen button (main menu, say) is that
+    // button's request, not a restart.
+    const UiSystem* ui = world().service<UiSystem>();
+    const bool takenByInterface = ui && confirmButton == "Submit" && ui->submitClickedButton();
+    if (pressed(world(), confirmButton) && !takenByInterface) Restart();
     if (pressed(world(), pauseButton)) world().loadScene(mainMenuLevelName);
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <nlohmann/json.hpp>
@@ -154,7 +155,7 @@ TEST(KelvaneScenes, ListsTheSceneList) {
 
 TEST(KelvaneCheck, EveryContentSceneAndTemplatePasses) {
     std::vector<std::string> args{"check"};
-    for (const char* folder : {"content/levels", "content/templates"})
+    for (const char* folder : {"content/levels", "content/menus", "content/templates"})
         for (const auto& entry : fs::directory_iterator(sourcePath(folder)))
             if (entry.path().extension() == ".json") args.push_back(entry.path().string());
     ASSERT_GT(args.size(), 3u);
@@ -209,4 +210,85 @@ TEST(KelvanePlay, FallsBackToHeadlessAutoplayAndPrintsTheEndScreen) {
     EXPECT_NE(r.out.find("waypoint reached: Range"), std::string::npos);
     EXPECT_NE(r.out.find("victory"), std::string::npos);
     EXPECT_NE(r.out.find("COMPLETION 100%"), std::string::npos) << r.out;
+}
+
+// Every sound the run started, as (clip, source) pairs in order.
+std::vector<std::pair<std::string, std::string>> soundsOf(const json& report) {
+    std::vector<std::pair<std::string, std::string>> out;
+    for (const json& s : report["sounds"]) out.emplace_back(s["clip"], s["source"]);
+    return out;
+}
+
+// From the start menu into the demo level, a shot, the pause screen's Main
+// menu, and Music switched off there; all by keys, as a player does it.
+TEST(KelvaneMenus, StartMenuToTheLevelAndBackWithMusicSwitchedOff) {
+    std::string prefs = scratchFile("preferences.json");
+    json report = runForReport({"run", "StartMenu", "--input", sourcePath("tests/app/data/menu_round_trip_input.jsonl"),
+                                "--seconds", "10", "--prefs", prefs});
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_EQ(report["scene"], "StartMenu");
+    EXPECT_EQ(report["controller"], nullptr) << "the level is gone";
+    EXPECT_EQ(report["timeScale"], 1);
+    const json& texts = report["texts"];
+    EXPECT_EQ(texts["MenuCanvas/Buttons/ButtonMusic/Text"], "MUSIC:OFF");
+    EXPECT_EQ(texts["MenuCanvas/Buttons/ButtonSound/Text"], "SOUND:ON");
+    EXPECT_EQ(logErrors(report), std::vector<std::string>{});
+
+    json stored = json::parse(readFile(prefs), nullptr, false);
+    ASSERT_TRUE(stored.is_object()) << readFile(prefs);
+    EXPECT_EQ(stored["MusicVolume"], 0);
+
+    // One music play in the whole run: the menu's music object carried on
+    // through the level and back (any other would have started its own).
+    using Played = std::pair<std::string, std::string>;
+    const std::vector<Played> expected = {
+        {"sounds/music.ogg", "Music"},         {"sounds/click.wav", "SoundSource"},  // Play
+        {"sounds/reload.wav", "SoundSource"},  // the pistol drawn as the level starts
+        {"sounds/shoot.wav", "SoundSource"},   {"sounds/click.wav", "SoundSource"},  // Main menu
+        {"sounds/click.wav", "SoundSource"},   // Music
+    };
+    EXPECT_EQ(soundsOf(report), expected) << report["sounds"].dump(1);
+    for (const json& s : report["sounds"]) {
+        EXPECT_GE(s["time"].get<double>(), 0);
+        EXPECT_GT(s["pitch"].get<double>(), 0.8);
+        EXPECT_EQ(s["volume"], 1);
+    }
+    EXPECT_TRUE(report["sounds"][0]["loop"]);
+}
+
+TEST(KelvaneMenus, TheSwitchesSurviveARestartOfTheProgram) {
+    std::string prefs = scratchFile("preferences.json");
+    runForReport({"run", "StartMenu", "--input", sourcePath("tests/app/data/menu_round_trip_input.jsonl"),
+                  "--seconds", "10", "--prefs", prefs});
+    json again = runForReport({"run", "StartMenu", "--seconds", "0.5", "--prefs", prefs});
+    EXPECT_EQ(again["texts"]["MenuCanvas/Buttons/ButtonMusic/Text"], "MUSIC:OFF");
+    ASSERT_FALSE(again["sounds"].empty());
+    EXPECT_EQ(again["sounds"][0]["clip"], "sounds/music.ogg");
+    EXPECT_EQ(again["sounds"][0]["volume"], 0) << "the music starts silent";
+
+    // Without --prefs the store is the user's own under $XDG_CONFIG_HOME.
+    fs::path own = fs::path(configHome()) / "kelvane" / "preferences.json";
+    fs::remove(own);
+    runForReport({"run", "StartMenu", "--input", sourcePath("tests/app/data/menu_round_trip_input.jsonl"),
+                  "--seconds", "10"});
+    EXPECT_NE(readFile(own.string()).find("\"MusicVolume\": 0"), std::string::npos) << readFile(own.string());
+    fs::remove(own);
+}
+
+TEST(KelvaneMenus, ACorruptStoreGivesTheDefaultsAndOneWarning) {
+    std::string prefs = scratchFile("preferences.json");
+    std::ofstream(prefs) << "{ not json";
+    json report = runForReport({"run", "StartMenu", "--seconds", "0.5", "--prefs", prefs});
+    EXPECT_EQ(report["texts"]["MenuCanvas/Buttons/ButtonMusic/Text"], "MUSIC:ON");
+    int warnings = 0;
+    for (const json& line : report["log"])
+        if (line["level"] == "warning" && line["text"].get<std::string>().find(prefs) != std::string::npos) ++warnings;
+    EXPECT_EQ(warnings, 1) << report["log"].dump(1);
+}
+
+TEST(KelvanePlay, WithoutASceneStartsAtTheStartMenu) {
+    ProgramResult r = runKelvane({"play", "--headless", "--prefs", scratchFile("preferences.json")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("playing \"StartMenu\" headless"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("victory"), std::string::npos) << "the menu's Play led into the level";
 }

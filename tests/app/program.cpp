@@ -31,6 +31,8 @@ const fs::path& scratchDir() {
 
 }  // namespace
 
+std::string configHome() { return (scratchDir() / "config").string(); }
+
 std::string sourcePath(const std::string& relative) { return (fs::path(KELVANE_SOURCE_DIR) / relative).string(); }
 
 std::string scratchFile(const std::string& name) {
@@ -48,7 +50,10 @@ std::string readFile(const std::string& path) {
 ProgramResult runKelvane(const std::vector<std::string>& args) {
     std::string out = scratchFile("stdout.txt"), err = scratchFile("stderr.txt");
     // A run that hangs is cut off after two minutes (status 124, a failure).
-    std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && timeout -k 5 120 " +
+    // The program's own preferences store lives in the test's scratch folder,
+    // never in the user's configuration.
+    std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && XDG_CONFIG_HOME=" +
+                          shellQuoted(configHome()) + " timeout -k 5 120 " +
                           shellQuoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
     for (const std::string& a : args) command += " " + shellQuoted(a);
     command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);

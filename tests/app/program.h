@@ -15,6 +15,10 @@ struct ProgramResult {
 // the repository's content.
 ProgramResult runKelvane(const std::vector<std::string>& args);
 
+// $XDG_CONFIG_HOME of every run: a folder of this test program, so no run
+// touches the user's own preferences.
+std::string configHome();
+
 // A fresh file path in a temporary folder of this test program.
 std::string scratchFile(const std::string& name);
 std::string readFile(const std::string& path);

@@ -29,8 +29,8 @@ private:
 };
 
 constexpr const char* kFallbackStart = "kelvane: no window can be opened here (";
-constexpr const char* kFallbackEnd = "); playing \"Demo\" headless with autoplay\n";
-constexpr const char* kHeadlessLine = "kelvane: --headless was given; playing \"Demo\" headless with autoplay\n";
+constexpr const char* kFallbackEnd = "); playing \"StartMenu\" headless with autoplay\n";
+constexpr const char* kHeadlessLine = "kelvane: --headless was given; playing \"StartMenu\" headless with autoplay\n";
 
 TEST(KelvanePlayWindow, HeadlessFlagFallsBackEvenWithADisplayNamed) {
     ScopedEnv display("DISPLAY", ":kelvane-test");

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sndfile.h>
+
 #include <chrono>
+#include <cmath>
 #include <thread>
+#include <vector>
+
+#include "tests/engine/prefs/temp_dir.h"
 
 #include "tests/engine/window/window_test_support.h"
 
@@ -82,6 +88,86 @@ TEST_F(OpenAlAudioBackendTest, StoppedEmptyAndUnknownVoicesDoNotPlay) {
     EXPECT_FALSE(backend.playing(none));
     EXPECT_FALSE(backend.playing(12345));
     backend.setGain(12345, 1);  // unknown voices are ignored
+}
+
+// The mix rendered into memory: repeatable, with no sound card and no clock.
+class OpenAlLoopbackTest : public ::testing::Test {
+protected:
+    static constexpr int kRate = 22050;
+
+    void SetUp() override {
+        std::string error;
+        if (!backend.openLoopback(kRate, error)) GTEST_SKIP() << "no OpenAL loopback device here: " << error;
+    }
+    VoiceId play(std::shared_ptr<AudioClip> clip, float pitch = 1, bool loop = false) {
+        VoiceStart v;
+        v.clip = std::move(clip);
+        v.pitch = pitch;
+        v.loop = loop;
+        v.oneShot = !loop;
+        return backend.start(v);
+    }
+    // The loudest sample of the next `seconds`, rendered a frame's worth at a
+    // time with the backend advanced in between, as the game loop does.
+    float peakOver(double seconds) {
+        float peak = 0;
+        const int chunk = kRate / 60;
+        std::vector<float> out(static_cast<std::size_t>(chunk) * 2);
+        for (int done = 0; done < seconds * kRate; done += chunk) {
+            backend.render(out.data(), chunk);
+            backend.advance(1.0 / 60);
+            for (float s : out) peak = std::max(peak, std::fabs(s));
+        }
+        return peak;
+    }
+    // A streamed clip of a full-scale tone in a FLAC file.
+    std::shared_ptr<AudioClip> streamedTone(double seconds) {
+        const auto frames = static_cast<std::size_t>(seconds * kRate);
+        SF_INFO info{};
+        info.samplerate = kRate;
+        info.channels = 1;
+        info.format = SF_FORMAT_FLAC | SF_FORMAT_PCM_16;
+        SNDFILE* f = sf_open((dir / "tone.flac").c_str(), SFM_WRITE, &info);
+        EXPECT_NE(f, nullptr);
+        std::vector<float> samples(frames);
+        for (std::size_t i = 0; i < frames; ++i) samples[i] = 0.5f * std::sin(6.2831853f * 330.0f * i / kRate);
+        sf_writef_float(f, samples.data(), static_cast<sf_count_t>(frames));
+        sf_close(f);
+        return AudioClip::streamed(dir / "tone.flac", kRate, 1, frames);
+    }
+
+    Testing::TempDir dir;
+    OpenAlAudioBackend backend;
+};
+
+TEST_F(OpenAlLoopbackTest, OverlappingLoudSoundsAreLimitedInsteadOfClipping) {
+    EXPECT_TRUE(backend.limiterOn());
+    for (int i = 0; i < 8; ++i) play(AudioClip::tone(200.0f + 50.0f * static_cast<float>(i), 0.5, kRate, 1.0f));
+    const float peak = peakOver(0.4);
+    EXPECT_GT(peak, 0.5f) << "still loud";
+    EXPECT_LE(peak, 1.01f) << "eight full-scale sounds would reach 8 unlimited";
+}
+
+TEST_F(OpenAlLoopbackTest, PitchZeroIsSilentUntilTheSoundMovesAgain) {
+    VoiceId held = play(AudioClip::tone(440, 0.3, kRate), 0);
+    EXPECT_EQ(peakOver(0.5), 0.0f);
+    EXPECT_TRUE(backend.playing(held));
+    backend.setPitch(held, 1);
+    EXPECT_GT(peakOver(0.2), 0.2f);
+}
+
+TEST_F(OpenAlLoopbackTest, StreamedMusicPlaysToItsEndOrLoops) {
+    VoiceId once = play(streamedTone(1.0));
+    EXPECT_GT(peakOver(1.1), 0.2f);
+    EXPECT_EQ(peakOver(0.5), 0.0f) << "silent after its end";
+    EXPECT_FALSE(backend.playing(once));
+
+    VoiceId looped = play(streamedTone(1.0), 1, true);
+    peakOver(2.5);
+    EXPECT_TRUE(backend.playing(looped));
+    EXPECT_GT(peakOver(0.3), 0.2f) << "still heard on the third time round";
+    backend.stop(looped);
+    EXPECT_EQ(backend.voiceCount(), 0u);
 }
 
 }  // namespace

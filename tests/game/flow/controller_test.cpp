@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/audio/audio_source.h"
+#include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -140,6 +141,27 @@ TEST_F(ControllerTest, AfterTheEndConfirmRestartsAndPauseLeadsToTheMainMenu) {
     EXPECT_EQ(game.requestedScenes(), (std::vector<std::string>{"Level1", "Menu"}));
     EXPECT_FALSE(controller->isPaused) << "after the end the pause button no longer pauses";
     EXPECT_EQ(game.world().time().timeScale(), 1.0f);
+}
+
+TEST_F(ControllerTest, SubmitOnAnEndScreenButtonIsThatButtonsRequestNotARestart) {
+    controller->startDelay = 0;
+    game.world().setActiveSceneName("Level1");
+    GameObject& menuButton = game.object("ButtonMainMenu", gameOverCanvas);
+    menuButton.addComponent<RectTransform>();
+    menuButton.addComponent<Button>().addListener([&] { game.world().loadScene("Menu"); });
+    game.object("EventSystem").addComponent<EventSystem>();
+    game.start();
+    game.step();
+    controller->isGameOver = true;
+    gameOverCanvas->gameObject().setActive(true);
+    EventSystem::current(game.world())->setSelected(&menuButton);
+    game.tap("Submit");
+    EXPECT_EQ(game.requestedScenes(), std::vector<std::string>{"Menu"});
+
+    EventSystem::current(game.world())->setSelected(nullptr);
+    const std::string active = game.world().activeSceneName();
+    game.tap("Submit");
+    EXPECT_EQ(game.requestedScenes(), (std::vector<std::string>{"Menu", active})) << "with no button, a restart";
 }
 
 TEST_F(ControllerTest, FreeLookHoldsTheViewOnTheWaypointWhenNotLookingAtEnemies) {
