@@ -283,7 +283,8 @@ struct Reader {
         if (!optional(p, "TEXCOORD_0", what, n, {2}, {kFloat, kUByte, kUShort}, v, present)) return false;
         if (present) {
             mesh->uvs.resize(n);
-            for (std::size_t i = 0; i < n; ++i) mesh->uvs[i] = Vec2(v.real(i, 0), v.real(i, 1));
+            // glTF counts v down from the picture's top row, the engine up from its bottom.
+            for (std::size_t i = 0; i < n; ++i) mesh->uvs[i] = Vec2(v.real(i, 0), 1 - v.real(i, 1));
         }
         if (!optional(p, "TANGENT", what, n, {4}, {kFloat}, v, present)) return false;
         if (present) {

@@ -60,7 +60,7 @@ std::size_t SkinnedMesh::jointCount() const {
     return model_ && skin_ >= 0 ? model_->skins[static_cast<std::size_t>(skin_)].joints.size() : 0;
 }
 
-bool SkinnedMesh::resolve() {
+bool SkinnedMesh::resolve() const {
     if (root_ && !joints_.empty() && std::all_of(joints_.begin(), joints_.end(), [](auto& j) { return j.get(); }))
         return true;
     joints_.clear();
@@ -95,7 +95,7 @@ bool SkinnedMesh::resolve() {
     return true;
 }
 
-const std::vector<glm::mat4>& SkinnedMesh::pose() {
+const std::vector<glm::mat4>& SkinnedMesh::pose() const {
     if (!resolve()) {
         matrices_.clear();
         return matrices_;

@@ -31,7 +31,7 @@ public:
     // Joint matrices of the current pose, from the mesh's own space to its
     // posed place in that same space (what the vertex shader applies before
     // the object's model matrix). Empty when the joints cannot be found.
-    const std::vector<glm::mat4>& pose();
+    const std::vector<glm::mat4>& pose() const;
     const std::vector<glm::mat4>& jointMatrices() const { return matrices_; }
     std::size_t jointCount() const;
 
@@ -41,17 +41,19 @@ public:
     static void describe(ClassBuilder<SkinnedMesh>& c);
 
 private:
-    bool resolve();
+    bool resolve() const;
 
     std::shared_ptr<const ModelAsset> model_;
     int skin_ = -1;
-    Ref<Transform> root_;                // the model's object
-    std::vector<Ref<Transform>> joints_;  // in parents-first order
-    std::vector<int> order_;              // skin joint index per entry of joints_
-    std::vector<int> parentEntry_;        // entry of the parent joint, or -1
-    std::vector<glm::mat4> relative_;     // per entry: joint to root space
-    std::vector<glm::mat4> matrices_;     // per skin joint
-    Bounds rootBounds_;                   // in root space
+    // Derived from the joints' placements, so kept up to date by pose()
+    // even on a const mesh (the renderer only reads the scene).
+    mutable Ref<Transform> root_;                // the model's object
+    mutable std::vector<Ref<Transform>> joints_;  // in parents-first order
+    mutable std::vector<int> order_;              // skin joint index per entry of joints_
+    mutable std::vector<int> parentEntry_;        // entry of the parent joint, or -1
+    mutable std::vector<glm::mat4> relative_;     // per entry: joint to root space
+    mutable std::vector<glm::mat4> matrices_;     // per skin joint
+    mutable Bounds rootBounds_;                   // in root space
 };
 
 }  // namespace Kelvane::Engine

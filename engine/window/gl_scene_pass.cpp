@@ -11,6 +11,7 @@
 #include <glm/mat3x3.hpp>
 
 #include "engine/core/world.h"
+#include "engine/model/skinned_mesh.h"
 #include "engine/render/camera.h"
 #include "engine/render/light.h"
 #include "engine/render/particle_system.h"
@@ -18,6 +19,7 @@
 #include "engine/render/shadow_fit.h"
 #include "engine/render/sky.h"
 #include "engine/render/texture.h"
+#include "engine/window/gl_model_meshes.h"
 #include "engine/window/gl_scene_shaders.h"
 
 namespace Kelvane::Engine {
@@ -36,6 +38,15 @@ struct GlScenePass::Batch {
     bool blended = false;
     std::vector<Instance> instances;
     std::size_t first = 0;  // into the uploaded instances
+};
+
+struct GlScenePass::ModelDraw {
+    const Renderer* renderer = nullptr;
+    const std::vector<glm::mat4>* joints = nullptr;  // null: not skinned
+    bool blended = false;
+    bool inView = true;
+    std::size_t instance = 0;  // into the uploaded instances
+    Instance data;
 };
 
 struct ParticleVertex {
@@ -62,9 +73,10 @@ struct GlScenePass::Frame {
 };
 
 struct GlScenePass::Gpu {
-    GlProgram lit, depth, sky, particles;
+    GlProgram lit, depth, sky, particles, litSkinned, depthSkinned;
     GlPrimitiveMeshes meshes;
-    unsigned instanceBuffer = 0, white = 0;
+    GlModelMeshes models;
+    unsigned instanceBuffer = 0, white = 0, jointBuffer = 0;
     unsigned shadowFramebuffer = 0, shadowTexture = 0;
     int shadowSize = 0;
     unsigned emptyArray = 0, particleArray = 0, particleBuffer = 0;
@@ -76,8 +88,8 @@ struct GlScenePass::Gpu {
 
     ~Gpu() {
         for (auto& [key, t] : textures) glDeleteTextures(1, &t.id);
-        unsigned buffers[] = {instanceBuffer, particleBuffer};
-        glDeleteBuffers(2, buffers);
+        unsigned buffers[] = {instanceBuffer, particleBuffer, jointBuffer};
+        glDeleteBuffers(3, buffers);
         unsigned textureIds[] = {white, shadowTexture};
         glDeleteTextures(2, textureIds);
         if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
@@ -96,6 +108,31 @@ void setVec3(int location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 std::string litFragment() { return std::string(SceneShaders::kColour) + SceneShaders::kLitFragment; }
 std::string litVertex() { return std::string(SceneShaders::kColour) + SceneShaders::kLitVertex; }
 
+constexpr unsigned kJointBlockBinding = 0;
+constexpr std::size_t kJointBlockSize = 128 * sizeof(glm::mat4);
+
+// Whether the box (in the space `toClip` maps from) lies wholly on the far
+// side of one of the view's six planes.
+bool outsideView(const Bounds& box, const glm::mat4& toClip) {
+    int outside[6] = {0, 0, 0, 0, 0, 0};
+    for (int corner = 0; corner < 8; ++corner) {
+        Vec4 c = toClip * Vec4((corner & 1) ? box.max.x : box.min.x, (corner & 2) ? box.max.y : box.min.y,
+                               (corner & 4) ? box.max.z : box.min.z, 1);
+        for (int axis = 0; axis < 3; ++axis) {
+            outside[axis * 2] += c[axis] < -c.w;
+            outside[axis * 2 + 1] += c[axis] > c.w;
+        }
+    }
+    for (int plane : outside)
+        if (plane == 8) return true;
+    return false;
+}
+
+void bindJointBlock(const GlProgram& program) {
+    unsigned block = glGetUniformBlockIndex(program.id(), "Joints");
+    if (block != GL_INVALID_INDEX) glUniformBlockBinding(program.id(), block, kJointBlockBinding);
+}
+
 }  // namespace
 
 GlScenePass::GlScenePass() : frame_(std::make_unique<Frame>()) {}
@@ -103,6 +140,9 @@ GlScenePass::~GlScenePass() = default;
 
 std::size_t GlScenePass::batchCount() const { return batches_.size(); }
 std::size_t GlScenePass::instanceCount() const { return staging_.size(); }
+std::size_t GlScenePass::modelMeshesInView() const {
+    return static_cast<std::size_t>(std::count_if(models_.begin(), models_.end(), [](const ModelDraw& d) { return d.inView; }));
+}
 
 bool GlScenePass::init(std::string& error) {
     auto gpu = std::make_unique<Gpu>();
@@ -112,9 +152,20 @@ bool GlScenePass::init(std::string& error) {
                         error))
         return false;
     if (!gpu->particles.build(SceneShaders::kParticleVertex, SceneShaders::kParticleFragment, error)) return false;
-    gpu->lit.use();
-    glUniform1i(gpu->lit.uniform("baseTexture"), 0);
-    glUniform1i(gpu->lit.uniform("shadowMap"), 1);
+    if (!gpu->litSkinned.build(litVertex(), litFragment(), error, {"SKINNED"})) return false;
+    if (!gpu->depthSkinned.build(litVertex(), SceneShaders::kDepthFragment, error, {"SHADOW_PASS", "SKINNED"}))
+        return false;
+    for (const GlProgram* p : {&gpu->lit, &gpu->litSkinned}) {
+        p->use();
+        glUniform1i(p->uniform("baseTexture"), 0);
+        glUniform1i(p->uniform("shadowMap"), 1);
+    }
+    bindJointBlock(gpu->litSkinned);
+    bindJointBlock(gpu->depthSkinned);
+    glGenBuffers(1, &gpu->jointBuffer);
+    glBindBuffer(GL_UNIFORM_BUFFER, gpu->jointBuffer);
+    glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(kJointBlockSize), nullptr, GL_DYNAMIC_DRAW);
+    glBindBufferBase(GL_UNIFORM_BUFFER, kJointBlockBinding, gpu->jointBuffer);
     glGenBuffers(1, &gpu->instanceBuffer);
     const unsigned char white[4] = {255, 255, 255, 255};
     glGenTextures(1, &gpu->white);
@@ -205,10 +256,16 @@ void GlScenePass::gather(const World& world, const Camera& camera) {
 
     // Renderers into batches, kept from the last frame.
     for (Batch& b : batches_) b.instances.clear();
+    models_.clear();
+    const glm::mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
     std::size_t last = 0;
     for (auto& m : registry.renderers(world).members()) {
         const Renderer* r = m.component.get();
         if (!r) continue;
+        if (r->geometry()) {
+            gatherModel(*r, viewProjection);
+            continue;
+        }
         const std::optional<PrimitiveMesh> mesh = r->primitive();
         if (!mesh) continue;
         const Material& mat = r->material();
@@ -220,12 +277,7 @@ void GlScenePass::gather(const World& world, const Camera& camera) {
             if (last == batches_.size())
                 batches_.push_back(Batch{*mesh, texture ? mat.texture : nullptr, blended, {}, 0});
         }
-        const glm::mat4& model = r->worldMatrix();
-        const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
-        const Color e = mat.getColor(Material::kEmissionColor);
-        batches_[last].instances.push_back(Instance{model, normal[0], normal[1], normal[2], mat.color,
-                                                    Vec4(e.r, e.g, e.b, mat.emissionIntensity),
-                                                    Vec4(std::clamp(mat.smoothness, 0.0f, 1.0f), mat.textureScale, 0)});
+        batches_[last].instances.push_back(instanceOf(*r));
     }
     std::erase_if(batches_, [](const Batch& b) { return b.instances.empty(); });
     // Fewest state changes: opaque before blended, then by mesh and texture.
@@ -242,6 +294,30 @@ void GlScenePass::gather(const World& world, const Camera& camera) {
         });
     }
     gatherParticles(world, camera);
+}
+
+GlScenePass::Instance GlScenePass::instanceOf(const Renderer& r) {
+    const Material& mat = r.material();
+    const glm::mat4& model = r.worldMatrix();
+    const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
+    const Color e = r.drawnEmission();
+    return Instance{model, normal[0], normal[1], normal[2], mat.color, Vec4(e.r, e.g, e.b, mat.emissionIntensity),
+                    Vec4(std::clamp(mat.smoothness, 0.0f, 1.0f), mat.textureScale, 0)};
+}
+
+void GlScenePass::gatherModel(const Renderer& r, const glm::mat4& viewProjection) {
+    ModelDraw d;
+    d.renderer = &r;
+    d.blended = r.material().color.a < 1;
+    d.data = instanceOf(r);
+    const SkinnedMesh* skin = r.gameObject().getComponent<SkinnedMesh>();
+    if (skin && r.geometry()->skinned() && !skin->pose().empty()) {
+        d.joints = &skin->jointMatrices();
+        d.inView = !outsideView(skin->worldBounds(), viewProjection);
+    } else {
+        d.inView = !outsideView(r.geometry()->bounds, viewProjection * d.data.model);
+    }
+    models_.push_back(d);
 }
 
 void GlScenePass::gatherParticles(const World& world, const Camera& camera) {
@@ -274,10 +350,12 @@ void GlScenePass::upload() {
         b.first = total;
         total += b.instances.size();
     }
+    for (ModelDraw& d : models_) d.instance = total++;
     staging_.resize(total);
     for (const Batch& b : batches_)
         if (!b.instances.empty())
             std::memcpy(&staging_[b.first], b.instances.data(), b.instances.size() * sizeof(Instance));
+    for (const ModelDraw& d : models_) staging_[d.instance] = d.data;
     glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(total * sizeof(Instance)), staging_.data(), GL_STREAM_DRAW);
 }
@@ -286,6 +364,7 @@ void GlScenePass::prepare(const World& world, const Camera& camera) {
     if (!gpu_) return;
     gather(world, camera);
     upload();
+    gpu_->models.dropUnused();
     Frame& f = *frame_;
     if (!f.shadows) return;
     ShadowView view;
@@ -334,36 +413,104 @@ void GlScenePass::renderShadowMap() {
     g.depth.use();
     glUniformMatrix4fv(g.depth.uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(frame_->shadow.viewProjection));
     drawBatches(false, 3);
+    g.depthSkinned.use();
+    glUniformMatrix4fv(g.depthSkinned.uniform("viewProjection"), 1, GL_FALSE,
+                       glm::value_ptr(frame_->shadow.viewProjection));
+    drawModels(false, true);
     glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+void GlScenePass::pointInstances(std::size_t first, int base) {
+    const GLsizei stride = sizeof(Instance);
+    glBindBuffer(GL_ARRAY_BUFFER, gpu_->instanceBuffer);
+    const std::size_t start = first * sizeof(Instance);
+    auto attribute = [&](int location, int components, std::size_t offset) {
+        const auto index = static_cast<GLuint>(base + location);
+        glEnableVertexAttribArray(index);
+        glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(start + offset));
+        glVertexAttribDivisor(index, 1);
+    };
+    for (int column = 0; column < 4; ++column)
+        attribute(column, 4, offsetof(Instance, model) + static_cast<std::size_t>(column) * sizeof(Vec4));
+    attribute(4, 3, offsetof(Instance, normal0));
+    attribute(5, 3, offsetof(Instance, normal1));
+    attribute(6, 3, offsetof(Instance, normal2));
+    attribute(7, 4, offsetof(Instance, color));
+    attribute(8, 4, offsetof(Instance, emission));
+    attribute(9, 4, offsetof(Instance, surface));
+}
+
+void GlScenePass::drawModels(bool blended, bool shadowPass) {
+    Gpu& g = *gpu_;
+    for (bool skinned : {false, true}) {
+        const GlProgram& program = shadowPass ? (skinned ? g.depthSkinned : g.depth) : (skinned ? g.litSkinned : g.lit);
+        bool bound = false;
+        for (const ModelDraw& d : models_) {
+            if (d.blended != blended || (d.joints != nullptr) != skinned || (!shadowPass && !d.inView)) continue;
+            if (!bound) {
+                program.use();
+                bound = true;
+            }
+            const int indexCount = g.models.bind(d.renderer->geometry());
+            pointInstances(d.instance, 3);
+            if (d.joints) {
+                glBindBuffer(GL_UNIFORM_BUFFER, g.jointBuffer);
+                glBufferSubData(GL_UNIFORM_BUFFER, 0,
+                                static_cast<GLsizeiptr>(std::min(d.joints->size() * sizeof(glm::mat4), kJointBlockSize)),
+                                d.joints->data());
+            }
+            const Material& mat = d.renderer->material();
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, mat.texture && mat.texture->valid() ? textureOf(mat.texture) : g.white);
+            glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr, 1);
+        }
+    }
 }
 
 void GlScenePass::drawBatches(bool blended, int base) {
     Gpu& g = *gpu_;
-    const GLsizei stride = sizeof(Instance);
     for (const Batch& b : batches_) {
         if (b.blended != blended || b.instances.empty()) continue;
         const int indexCount = g.meshes.bind(b.mesh);
-        glBindBuffer(GL_ARRAY_BUFFER, g.instanceBuffer);
-        const std::size_t start = b.first * sizeof(Instance);
-        auto attribute = [&](int location, int components, std::size_t offset) {
-            const auto index = static_cast<GLuint>(base + location);
-            glEnableVertexAttribArray(index);
-            glVertexAttribPointer(index, components, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(start + offset));
-            glVertexAttribDivisor(index, 1);
-        };
-        for (int column = 0; column < 4; ++column)
-            attribute(column, 4, offsetof(Instance, model) + static_cast<std::size_t>(column) * sizeof(Vec4));
-        attribute(4, 3, offsetof(Instance, normal0));
-        attribute(5, 3, offsetof(Instance, normal1));
-        attribute(6, 3, offsetof(Instance, normal2));
-        attribute(7, 4, offsetof(Instance, color));
-        attribute(8, 4, offsetof(Instance, emission));
-        attribute(9, 4, offsetof(Instance, surface));
+        pointInstances(b.first, base);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, b.texture ? textureOf(b.texture) : g.white);
         glDrawElementsInstanced(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr,
                                 static_cast<GLsizei>(b.instances.size()));
+    }
+}
+
+void GlScenePass::setLighting(const GlProgram& program, const Camera& camera) {
+    const Gpu& g = *gpu_;
+    const Frame& f = *frame_;
+    const glm::mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
+    const Vec3 eye = camera.transform().position();
+    program.use();
+    glUniformMatrix4fv(program.uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
+    setVec3(program.uniform("lightDirection"), f.lightDirection);
+    setVec3(program.uniform("lightColor"), f.lightColor);
+    setVec3(program.uniform("skyAmbient"), f.skyAmbient);
+    setVec3(program.uniform("groundAmbient"), f.groundAmbient);
+    setVec3(program.uniform("cameraPosition"), eye);
+    setVec3(program.uniform("fogColor"), f.fogColor);
+    glUniform2f(program.uniform("fogRange"), f.fogRange.x, f.fogRange.y);
+    glUniform1i(program.uniform("pointLightCount"), f.pointCount);
+    if (f.pointCount > 0) {
+        glUniform4fv(program.uniform("pointLights"), f.pointCount, glm::value_ptr(f.points[0]));
+        glUniform3fv(program.uniform("pointColors"), f.pointCount, glm::value_ptr(f.pointColors[0]));
+    }
+    glUniform1i(program.uniform("shadowsOn"), f.shadows ? 1 : 0);
+    if (f.shadows) {
+        // Clip space to texture space: [-1, 1] to [0, 1].
+        glm::mat4 bias(0.5f);
+        bias[3] = Vec4(0.5f, 0.5f, 0.5f, 1);
+        const glm::mat4 shadowMatrix = bias * f.shadow.viewProjection;
+        glUniformMatrix4fv(program.uniform("shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
+        const float step = 1.0f / static_cast<float>(g.shadowSize);
+        glUniform2f(program.uniform("shadowStep"), step, step);
+        glUniform1f(program.uniform("shadowNormalOffset"), f.shadow.texelSize * 1.5f);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
     }
 }
 
@@ -372,41 +519,14 @@ bool GlScenePass::draw(const World& world, const Camera& camera) {
     if (!gpu_) return false;
     Gpu& g = *gpu_;
     const Frame& f = *frame_;
-    const glm::mat4 viewProjection = camera.projectionMatrix() * camera.viewMatrix();
-    const Vec3 eye = camera.transform().position();
-
-    g.lit.use();
-    glUniformMatrix4fv(g.lit.uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    setVec3(g.lit.uniform("lightDirection"), f.lightDirection);
-    setVec3(g.lit.uniform("lightColor"), f.lightColor);
-    setVec3(g.lit.uniform("skyAmbient"), f.skyAmbient);
-    setVec3(g.lit.uniform("groundAmbient"), f.groundAmbient);
-    setVec3(g.lit.uniform("cameraPosition"), eye);
-    setVec3(g.lit.uniform("fogColor"), f.fogColor);
-    glUniform2f(g.lit.uniform("fogRange"), f.fogRange.x, f.fogRange.y);
-    glUniform1i(g.lit.uniform("pointLightCount"), f.pointCount);
-    if (f.pointCount > 0) {
-        glUniform4fv(g.lit.uniform("pointLights"), f.pointCount, glm::value_ptr(f.points[0]));
-        glUniform3fv(g.lit.uniform("pointColors"), f.pointCount, glm::value_ptr(f.pointColors[0]));
-    }
-    glUniform1i(g.lit.uniform("shadowsOn"), f.shadows ? 1 : 0);
-    if (f.shadows) {
-        // Clip space to texture space: [-1, 1] to [0, 1].
-        glm::mat4 bias(0.5f);
-        bias[3] = Vec4(0.5f, 0.5f, 0.5f, 1);
-        const glm::mat4 shadowMatrix = bias * f.shadow.viewProjection;
-        glUniformMatrix4fv(g.lit.uniform("shadowMatrix"), 1, GL_FALSE, glm::value_ptr(shadowMatrix));
-        const float step = 1.0f / static_cast<float>(g.shadowSize);
-        glUniform2f(g.lit.uniform("shadowStep"), step, step);
-        glUniform1f(g.lit.uniform("shadowNormalOffset"), f.shadow.texelSize * 1.5f);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, g.shadowTexture);
-    }
+    setLighting(g.litSkinned, camera);
+    setLighting(g.lit, camera);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     drawBatches(false, 3);
+    drawModels(false, false);
 
     const bool skyDrawn = f.sky != nullptr;
     if (skyDrawn) drawSky(camera);
@@ -416,6 +536,7 @@ bool GlScenePass::draw(const World& world, const Camera& camera) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     drawBatches(true, 3);
+    drawModels(true, false);
     drawParticles(camera);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);

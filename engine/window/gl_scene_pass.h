@@ -3,7 +3,12 @@
 // mesh is a built-in primitive, the sky and the particles.
 //
 // Renderers sharing a mesh, a texture and a blending go into one batch drawn
-// with one instanced call; batches are drawn sorted by those keys. Opaque
+// with one instanced call; batches are drawn sorted by those keys. Renderers
+// with a model's mesh (Renderer::geometry) are drawn one by one after the
+// batches of their kind, skinned ones with the SKINNED vertex stage and
+// their SkinnedMesh's joint matrices in a uniform block; a mesh whose box
+// (following the pose when skinned) lies wholly outside the view is left
+// out of the camera pass, not of the shadow pass. Opaque
 // batches first, then the sky behind them, then blended batches (each one's
 // instances back to front), then particles. The batches, their instance
 // lists and the GPU buffers are kept between frames, so a steady frame
@@ -58,13 +63,16 @@ public:
     // Returns true when a Sky was drawn (the background colour is covered).
     bool draw(const World& world, const Camera& camera);
 
-    // Of the last prepare(): batches and instances drawn.
+    // Of the last prepare(): batches and instances drawn, and model meshes
+    // drawn by the camera pass (those in view).
     std::size_t batchCount() const;
     std::size_t instanceCount() const;
+    std::size_t modelMeshesInView() const;
 
 private:
     struct Instance;
     struct Batch;
+    struct ModelDraw;
     struct Frame;
     struct Gpu;
 
@@ -73,6 +81,14 @@ private:
     void upload();
     void renderShadowMap();
     void drawBatches(bool blended, int modelAttributeBase);
+    void gatherModel(const Renderer& r, const glm::mat4& viewProjection);
+    // Points the instance attributes (from `base` on) at instance `first`.
+    void pointInstances(std::size_t first, int base);
+    static Instance instanceOf(const Renderer& r);
+    // Model meshes of one blending; `shadowPass` draws every one with the
+    // depth programs, otherwise only those in view with the lit ones.
+    void drawModels(bool blended, bool shadowPass);
+    void setLighting(const GlProgram& program, const Camera& camera);
     void drawSky(const Camera& camera);
     void drawParticles(const Camera& camera);
     unsigned textureOf(const std::shared_ptr<const Texture>& texture);
@@ -81,6 +97,7 @@ private:
     std::unique_ptr<Gpu> gpu_;
     std::unique_ptr<Frame> frame_;
     std::vector<Batch> batches_;
+    std::vector<ModelDraw> models_;
     std::vector<Instance> staging_;
     RenderRegistry ownRegistry_;  // for a world without the service
 };

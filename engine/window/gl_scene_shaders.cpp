@@ -26,6 +26,11 @@ layout(location = 9) in vec3 normal2;
 layout(location = 10) in vec4 baseColor;
 layout(location = 11) in vec4 emission;
 layout(location = 12) in vec4 surface;
+#ifdef SKINNED
+layout(location = 13) in uvec4 joints;
+layout(location = 14) in vec4 weights;
+layout(std140) uniform Joints { mat4 jointMatrices[128]; };
+#endif
 uniform mat4 viewProjection;
 out vec3 worldPosition;
 out vec3 worldNormal;
@@ -36,6 +41,12 @@ out float smoothness;
 void main() {
     vec4 localPosition = vec4(position, 1.0);
     vec3 localNormal = normal;
+#ifdef SKINNED
+    mat4 skin = weights.x * jointMatrices[joints.x] + weights.y * jointMatrices[joints.y] +
+                weights.z * jointMatrices[joints.z] + weights.w * jointMatrices[joints.w];
+    localPosition = skin * localPosition;
+    localNormal = mat3(skin) * localNormal;
+#endif
     mat4 model = mat4(model0, model1, model2, model3);
     vec4 world = model * localPosition;
     gl_Position = viewProjection * world;

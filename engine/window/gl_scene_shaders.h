@@ -9,7 +9,9 @@
 // 7-9 normal matrix columns, 10 base colour, 11 emission (rgb, intensity),
 // 12 surface (smoothness, texture scale x, y); locations from 13 on are free
 // for vertex variants (skinning). A variant changes localPosition and
-// localNormal under its own #define.
+// localNormal under its own #define: SKINNED reads 13 joint indices and
+// 14 weights and blends up to four of the 128 matrices of the uniform block
+// "Joints".
 namespace Kelvane::Engine::SceneShaders {
 
 extern const char* const kColour;      // toLinear, displayColor

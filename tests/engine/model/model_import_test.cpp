@@ -48,8 +48,8 @@ TEST_F(ModelImport, TexturedQuadBringsCoordinatesNormalsAndItsPicture) {
     ASSERT_TRUE(model);
     const RenderMesh& mesh = *model->meshes.at(0).primitives.at(0).mesh;
     ASSERT_EQ(mesh.uvs.size(), 4u);
-    EXPECT_EQ(mesh.uvs[1], Vec2(1, 1));
-    EXPECT_EQ(mesh.uvs[3], Vec2(0, 0));
+    EXPECT_EQ(mesh.uvs[1], Vec2(1, 0));  // glTF's v runs down the picture, ours up
+    EXPECT_EQ(mesh.uvs[3], Vec2(0, 1));
     expectNear(mesh.normals[2], {0, 0, 1});
     expectNear(mesh.bounds.min, {-1, 0, 0});
     expectNear(mesh.bounds.max, {0, 1, 0});

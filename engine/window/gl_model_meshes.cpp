@@ -1,0 +1,126 @@
+#include "engine/window/gl_model_meshes.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+#include <vector>
+
+#include "engine/render/render_mesh.h"
+
+namespace Kelvane::Engine {
+
+namespace {
+
+constexpr int kFloats = 8;  // position, normal, texture coordinate
+
+// Normals from the faces where the file has none.
+std::vector<Vec3> normalsOf(const RenderMesh& mesh) {
+    if (mesh.normals.size() == mesh.vertexCount()) return mesh.normals;
+    const MeshData& t = *mesh.triangles;
+    std::vector<Vec3> normals(t.vertices.size(), Vec3(0));
+    for (std::size_t i = 0; i + 2 < t.indices.size(); i += 3) {
+        auto a = t.indices[i], b = t.indices[i + 1], c = t.indices[i + 2];
+        Vec3 n = glm::cross(t.vertices[b] - t.vertices[a], t.vertices[c] - t.vertices[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (Vec3& n : normals) n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
+    return normals;
+}
+
+struct SkinVertex {
+    std::uint16_t joints[4];
+    Vec4 weights;
+};
+
+}  // namespace
+
+GlModelMeshes::~GlModelMeshes() {
+    for (auto& [key, g] : meshes_) release(g);
+}
+
+void GlModelMeshes::release(Gpu& g) {
+    unsigned buffers[] = {g.vbo, g.skinVbo, g.ibo};
+    glDeleteBuffers(3, buffers);
+    glDeleteVertexArrays(1, &g.vao);
+}
+
+void GlModelMeshes::dropUnused() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.mesh.expired()) {
+            release(it->second);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+GlModelMeshes::Gpu GlModelMeshes::upload(const RenderMesh& mesh) {
+    Gpu g;
+    const MeshData& t = *mesh.triangles;
+    std::vector<Vec3> normals = normalsOf(mesh);
+    std::vector<float> vertices;
+    vertices.reserve(t.vertices.size() * kFloats);
+    for (std::size_t i = 0; i < t.vertices.size(); ++i) {
+        const Vec3& p = t.vertices[i];
+        const Vec3& n = normals[i];
+        Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
+        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
+    }
+    glGenVertexArrays(1, &g.vao);
+    glBindVertexArray(g.vao);
+    glGenBuffers(1, &g.vbo);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    const GLsizei stride = kFloats * sizeof(float);
+    for (GLuint a = 0; a < 3; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<void*>(a * 3 * sizeof(float)));
+    }
+    if (mesh.skinned()) {
+        std::vector<SkinVertex> skin(t.vertices.size());
+        for (std::size_t i = 0; i < skin.size(); ++i) {
+            for (int c = 0; c < 4; ++c) skin[i].joints[c] = mesh.joints[i][static_cast<std::size_t>(c)];
+            skin[i].weights = mesh.weights[i];
+        }
+        glGenBuffers(1, &g.skinVbo);
+        glBindBuffer(GL_ARRAY_BUFFER, g.skinVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(skin.size() * sizeof(SkinVertex)), skin.data(),
+                     GL_STATIC_DRAW);
+        glEnableVertexAttribArray(13);
+        glVertexAttribIPointer(13, 4, GL_UNSIGNED_SHORT, sizeof(SkinVertex), nullptr);
+        glEnableVertexAttribArray(14);
+        glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
+                              reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
+    }
+    glGenBuffers(1, &g.ibo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.indices.size() * sizeof(std::uint32_t)),
+                 t.indices.data(), GL_STATIC_DRAW);
+    g.indexCount = static_cast<int>(t.indices.size());
+    return g;
+}
+
+int GlModelMeshes::bind(const std::shared_ptr<const RenderMesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end() && it->second.mesh.lock() != mesh) {  // an old mesh's address, reused
+        release(it->second);
+        meshes_.erase(it);
+        it = meshes_.end();
+    }
+    if (it == meshes_.end()) {
+        Gpu g = upload(*mesh);
+        g.mesh = mesh;
+        it = meshes_.emplace(mesh.get(), g).first;
+    }
+    glBindVertexArray(it->second.vao);
+    return it->second.indexCount;
+}
+
+}  // namespace Kelvane::Engine
