@@ -9,6 +9,7 @@
 #include "game/player/player.h"
 #include "game/player/weapon.h"
 #include "game/targets/destroyable.h"
+#include "game/targets/enemy.h"
 #include "game/targets/pickup.h"
 #include "game/targets/throw.h"
 
@@ -31,14 +32,27 @@ void consider(const World& world, const GameObject& object, Vec3 eye, std::optio
     if (!best || d < best->distance) best = Target{*screen, d};
 }
 
-// With `pickupsOnly`, targets are left to a thrown item on its way.
+bool alive(const KLVDestroyable& d) { return d.enabled() && !d.isDead && d.health > 0; }
+
+// The nearest living enemy in view, which is the one that strikes first.
+std::optional<Target> nearestEnemy(const World& world, Vec3 eye) {
+    std::optional<Target> best;
+    for (KLVEnemy* e : world.findObjectsOfType<KLVEnemy>())
+        if (alive(*e)) consider(world, e->gameObject(), eye, best);
+    return best;
+}
+
+// Living enemies come first; then the nearest target or pickup. With
+// `pickupsOnly`, targets are left to a thrown item on its way.
 std::optional<Target> nearestTarget(const World& world, bool pickupsOnly) {
     auto eye = cameraPosition(world);
     if (!eye) return std::nullopt;
+    if (!pickupsOnly)
+        if (auto enemy = nearestEnemy(world, *eye)) return enemy;
     std::optional<Target> best;
     if (!pickupsOnly) {
         for (KLVDestroyable* d : world.findObjectsOfType<KLVDestroyable>())
-            if (d->enabled() && !d->isDead && d->health > 0) consider(world, d->gameObject(), *eye, best);
+            if (alive(*d)) consider(world, d->gameObject(), *eye, best);
     }
     for (KLVPickup* p : world.findObjectsOfType<KLVPickup>())
         if (p->enabled() && !p->isPickedup) consider(world, p->gameObject(), *eye, best);

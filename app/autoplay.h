@@ -1,7 +1,7 @@
 #pragma once
 // The autoplay player: plays a level through the same input a person uses.
-// Every frame it aims the pointer at the nearest active, alive target or
-// pickup in view and clicks the shoot button when the weapon is ready,
+// Every frame it aims the pointer at the nearest living enemy in view, or,
+// with none, at the nearest active, alive target or pickup in view, and clicks the shoot button when the weapon is ready,
 // taps the reload button when the magazine is empty, and at a branch chooses
 // the first arrow (scene order) by pointing at it and holding the shoot
 // button, so that the game's pick-up ray picks it. When that arrow is off

@@ -31,8 +31,10 @@ void ProgressPrinter::afterFrame(const World& world) {
         waypoint_ = name;
         if (!name.empty()) out_ << "[" << clock(world) << "] waypoint reached: " << name << std::endl;
     }
-    if (enemiesLeft_ > 0 && controller->enemiesLeft <= 0) out_ << "[" << clock(world) << "] wave cleared" << std::endl;
-    enemiesLeft_ = controller->enemiesLeft;
+    // The wave-end test fired: the route goes on from the wave's waypoint.
+    if (controller->waveEnded() && !waveEnded_)
+        out_ << "[" << clock(world) << "] wave cleared: " << name << std::endl;
+    waveEnded_ = controller->waveEnded();
     auto players = findPlayers(world);
     if (players.empty()) return;
     long long score = players.front()->score;

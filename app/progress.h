@@ -19,7 +19,7 @@ public:
 private:
     std::ostream& out_;
     std::string waypoint_;
-    int enemiesLeft_ = 0;
+    bool waveEnded_ = false;
     long long score_ = 0;
 };
 

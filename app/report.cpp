@@ -12,6 +12,7 @@
 #include "game/flow/waypoint.h"
 #include "game/player/player.h"
 #include "game/player/weapon.h"
+#include "game/targets/enemy.h"
 #include "game/targets/pickup.h"
 
 namespace Kelvane::App {
@@ -111,6 +112,20 @@ json pickupsJson(const World& world) {
     return pickups;
 }
 
+json enemyJson(const KLVEnemy& enemy) {
+    return {{"object", enemy.gameObject().path()},
+            {"active", enemy.gameObject().activeSelf()},
+            {"isDead", enemy.isDead},
+            {"health", floatJson(enemy.health)},
+            {"currentAttack", enemy.currentAttack}};
+}
+
+json enemiesJson(const World& world) {
+    json enemies = json::array();
+    for (KLVEnemy* e : world.findObjectsOfType<KLVEnemy>(true)) enemies.push_back(enemyJson(*e));
+    return enemies;
+}
+
 json activeTexts(const World& world) {
     json texts = json::object();
     for (Text* t : world.findObjectsOfType<Text>())
@@ -133,6 +148,7 @@ json buildReport(const World& world, const RunSummary& summary) {
     for (KLVPlayer* p : findPlayers(world)) players.push_back(playerJson(*p));
     report["players"] = std::move(players);
     report["pickups"] = pickupsJson(world);
+    report["enemies"] = enemiesJson(world);
     report["texts"] = activeTexts(world);
     report["sounds"] = soundsPlayed(world);
     json log = json::array();

@@ -1,8 +1,9 @@
 #pragma once
 // The JSON report of a run: the scene, frames and time; the controller's and
 // every player's state (with its item slots); every pickup of the scene, by
-// kind, and whether it was collected; the text of every active UI text by
-// object path; every sound played (sound_list.h); and every log line.
+// kind, and whether it was collected; every enemy of the scene with its
+// state; the text of every active UI text by object path; every sound
+// played (sound_list.h); and every log line.
 #include <cstdint>
 #include <functional>
 #include <string_view>
@@ -11,6 +12,7 @@
 #include "engine/core/world.h"
 
 namespace Kelvane {
+class KLVEnemy;
 class KLVGameController;
 class KLVPickup;
 class KLVPlayer;
@@ -43,6 +45,11 @@ nlohmann::json pickupJson(const KLVPickup& pickup);
 nlohmann::json itemSlotsJson(const KLVPlayer& player);
 // Every pickup in the scene, inactive ones too.
 nlohmann::json pickupsJson(const Engine::World& world);
+// An enemy: its object path, whether its object is active, isDead, health
+// and currentAttack.
+nlohmann::json enemyJson(const KLVEnemy& enemy);
+// Every enemy in the scene, inactive ones too (waiting, dead or removed).
+nlohmann::json enemiesJson(const Engine::World& world);
 // Active UI texts: object path → text.
 nlohmann::json activeTexts(const Engine::World& world);
 

@@ -216,7 +216,22 @@ def wood(x, y):
     return grey(0.72 + 0.14 * grain + 0.08 * noise(y // 16, 0, 8))
 
 
+def splash(x, y):
+    """A blood-red blot with ragged edges, darker at its heart: the hurt
+    picture a blow flashes on the screen."""
+    c = 31.5
+    dx, dy = x - c, y - c
+    d = math.hypot(dx, dy)
+    angle = math.atan2(dy, dx)
+    edge = 22 + 5 * math.sin(5 * angle) + 3 * math.sin(11 * angle + 1.3) + 2 * smooth_noise(x, y, 6, 3, 64)
+    if d > edge:
+        return (0, 0, 0, 0)
+    shade = 0.55 + 0.45 * (d / edge)
+    return (int(170 * shade), int(12 * shade), int(10 * shade), int(255 * min(1.0, 1.4 - 0.5 * d / edge)))
+
+
 def main():
+    write_png("splash.png", 64, 64, splash)
     write_png("crosshair.png", 32, 32, crosshair)
     write_png("health.png", 32, 32, heart)
     write_png("ammo.png", 16, 32, bullet)

@@ -98,6 +98,29 @@ def music_objects():
                           comp("AudioSource", clip=MUSIC, loop=True)], tag="Music")]
 
 
+# ---- animation clips ----------------------------------------------------------
+# Clip files under content/animations/, written by main() beside the levels.
+
+CLIPS = {}
+
+
+def curve(path, prop, keys):
+    return {"path": path, "property": prop, "keys": [[round(t, 3), round(v, 3)] for t, v in keys]}
+
+
+def clip_file(name, length, curves, events=(), wrap="Once"):
+    """Registers a clip and returns its asset path."""
+    clip = {"name": name, "wrapMode": wrap, "length": length, "curves": list(curves)}
+    if events:
+        clip["events"] = [{"time": t, "function": f} for t, f in events]
+    CLIPS[name] = clip
+    return "animations/%s.json" % name
+
+
+def scale_curves(path, keys):
+    return [curve(path, "localScale." + axis, keys) for axis in "xyz"]
+
+
 # ---- interface ---------------------------------------------------------------
 
 def game_canvas():
@@ -118,9 +141,16 @@ def game_canvas():
         obj("InventoryWeapons", [rect((1, 0), (-60, 90), (48, 48))],
             [obj("Icon", [rect(size=(24, 40)), image("pictures/ammo.png")])]),
     ])
+    # The hurt picture: shown by a blow at a random place and faded out by
+    # its default clip.
+    hurt = obj("HurtEffect", [rect(size=(280, 280)), image("pictures/splash.png", (1, 1, 1, 0.85)),
+                              comp("Animation", clip=clip_file("HurtFade", 0.6, [
+                                  curve("", "color.a", [[0, 0.85], [0.6, 0]]),
+                                  curve("", "active", [[0, 1], [0.6, 0]])]), playAutomatically=False)])
     return screen_canvas("GameCanvas", [
         label("TextScore", "0", (1, 1), (-120, -30), (200, 40), 32, "MiddleRight"),
         interface,
+        hurt,
     ])
 
 
@@ -222,8 +252,9 @@ def target(name, position, bonus=100, health=10, styled=False, drops=(), drop_ch
 
 
 def waypoint(name, position, next_names, move_delay=0.0, rotation=(0, 0, 0), **extra):
-    return obj(name, [comp("KLVWaypoint", nextWaypoint=["Route/" + n for n in next_names], moveDelay=move_delay,
-                           lookAtEnemies=False, freeLook=0, **extra)],
+    fields = dict(dict(nextWaypoint=["Route/" + n for n in next_names], moveDelay=move_delay, lookAtEnemies=False,
+                       freeLook=0), **extra)
+    return obj(name, [comp("KLVWaypoint", **fields)],
                position=list(position), rotation=list(rotation))
 
 
@@ -259,7 +290,140 @@ def shotgun_look():
     ])
 
 
-def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=()):
+# ---- enemies ------------------------------------------------------------------
+# Built from primitives under Body/Look: the body turns toward the player, the
+# look is what the animator's clips move. Every enemy has the animator states
+# "Idle", "Spawn", "Attack" and "Dead"; its attack clips call ExecuteAttack at
+# the moment of release.
+
+GHOUL = (0.36, 0.30, 0.46)
+GHOUL_SKIN = (0.62, 0.70, 0.52)
+BRUTE = (0.50, 0.28, 0.20)
+WISP = (0.30, 0.75, 0.85)
+EYES = (1.0, 0.2, 0.1)
+
+
+def enemy_states(kind, release):
+    """The clips of one kind of enemy: a breathing idle, a rise out of the
+    ground, a lunge or a throw that releases at `release`, and a collapse."""
+    idle = clip_file(kind + "Idle", 1.2, [curve("Body/Look", "localPosition.y", [[0, 0], [0.6, 0.06], [1.2, 0]])],
+                     wrap="Loop")
+    spawn = clip_file(kind + "Spawn", 0.5, scale_curves("Body/Look", [[0, 0.05], [0.5, 1]]))
+    attack = clip_file(kind + "Attack", 0.6, [
+        curve("Body/Look", "localPosition.z", [[0, 0], [release, 0.45], [0.6, 0]]),
+        curve("Body/Look", "localEulerAngles.x", [[0, 0], [release, 18], [0.6, 0]])], events=[(release, "ExecuteAttack")])
+    dead = clip_file(kind + "Dead", 0.4, scale_curves("Body/Look", [[0, 1], [0.4, 0.05]]))
+    return comp("Animator", defaultState="Idle", states=[
+        {"name": "Idle", "clip": idle}, {"name": "Spawn", "clip": spawn, "next": "Idle"},
+        {"name": "Attack", "clip": attack, "next": "Idle"}, {"name": "Dead", "clip": dead}])
+
+
+def health_bar(height):
+    return obj("HealthBar", [comp("Canvas", renderMode="WorldSpace"), comp("RectTransform", sizeDelta=[100, 12])],
+               [obj("Empty", [comp("RectTransform", sizeDelta=[100, 12]), image("pictures/bar_empty.png")],
+                    [obj("Full", [comp("RectTransform", sizeDelta=[100, 12]),
+                                  image("pictures/bar_full.png", type="Filled", fillMethod="Horizontal",
+                                        fillAmount=1)])])],
+               position=[0, height, 0], scale=[0.01, 0.01, 0.01])
+
+
+def ghoul_look():
+    """A hunched walker: a capsule body, a pale head with glowing eyes, long
+    arms reaching forward."""
+    return [shape("Torso", "capsule", [0, 1.0, 0], [0.7, 0.55, 0.5], GHOUL),
+            shape("Head", "sphere", [0, 1.75, 0.08], [0.45, 0.45, 0.45], GHOUL_SKIN),
+            shape("EyeLeft", "sphere", [-0.1, 1.8, 0.28], [0.09, 0.06, 0.05], EYES, glow=(1.0, 0.15, 0.05)),
+            shape("EyeRight", "sphere", [0.1, 1.8, 0.28], [0.09, 0.06, 0.05], EYES, glow=(1.0, 0.15, 0.05)),
+            shape("ArmLeft", "cube", [-0.42, 1.15, 0.3], [0.14, 0.14, 0.7], GHOUL_SKIN),
+            shape("ArmRight", "cube", [0.42, 1.15, 0.3], [0.14, 0.14, 0.7], GHOUL_SKIN)]
+
+
+def brute_look():
+    """A broad thrower with a glowing ball ready in its raised right hand."""
+    return [shape("Torso", "cube", [0, 1.05, 0], [1.0, 1.1, 0.6], BRUTE),
+            shape("Head", "sphere", [0, 1.85, 0.05], [0.5, 0.45, 0.45], BRUTE),
+            shape("EyeLeft", "sphere", [-0.12, 1.9, 0.26], [0.1, 0.06, 0.05], EYES, glow=(1.0, 0.5, 0.05)),
+            shape("EyeRight", "sphere", [0.12, 1.9, 0.26], [0.1, 0.06, 0.05], EYES, glow=(1.0, 0.5, 0.05)),
+            shape("ArmLeft", "cube", [-0.65, 1.0, 0], [0.25, 0.8, 0.25], BRUTE),
+            obj("Hand", children=[shape("Arm", "cube", [0, 0, 0], [0.25, 0.8, 0.25], BRUTE),
+                                  shape("Ball", "sphere", [0, 0.5, 0], [0.3, 0.3, 0.3], GOLD, glow=(0.9, 0.4, 0.0))],
+                position=[0.65, 1.6, 0.1], rotation=[-30, 0, 0])]
+
+
+def wisp_look():
+    """A glowing orb with two flat wings and a dark eye."""
+    return [shape("Torso", "sphere", [0, 0, 0], [0.7, 0.7, 0.7], WISP, glow=(0.1, 0.45, 0.55)),
+            shape("Head", "sphere", [0, 0.05, 0.3], [0.22, 0.22, 0.12], (0.05, 0.05, 0.1)),
+            shape("WingLeft", "cube", [-0.55, 0.1, 0], [0.6, 0.04, 0.35], WHITE, rotation=[0, 0, 15]),
+            shape("WingRight", "cube", [0.55, 0.1, 0], [0.6, 0.04, 0.35], WHITE, rotation=[0, 0, -15])]
+
+
+def enemy(name, position, look, attacks, health=10, bonus=200, bar_height=2.4, delay=(2, 4), movers=(),
+          head_collider=0.5, torso_collider=(1, 1, 1), release=0.3, kind="Ghoul", muzzles=(), spawned=False,
+          yaw=0):
+    """An enemy waiting hidden for its wave (unless `spawned`). Its head area
+    doubles damage and bonus. `attacks` are (name, fields) of KLVAttackType
+    components on children of "Attacks"."""
+    path = "Enemies/" + name
+    look_path = path + "/Body/Look"
+    parts = look()
+    for part in parts:
+        if part["name"] == "Torso":
+            part["components"].append(comp("BoxCollider", size=list(torso_collider)))
+        if part["name"] == "Head":
+            part["components"].append(comp("SphereCollider", radius=head_collider))
+    fields = dict(isSpawned=spawned, health=health, bonus=bonus, healthBar=path + "/HealthBar",
+                  hitEffect={"template": "HitSpark"}, deathEffect={"template": "EnemyBurst"},
+                  spawnEffect={"template": "SpawnSmoke"}, flashObject=look_path + "/Torso",
+                  enemyBody=path + "/Body", attackDelayRange=list(delay),
+                  attackTypes=[path + "/Attacks/" + a for a, _ in attacks],
+                  damageAreas=[{"hitArea": look_path + "/Head", "damageMultiplier": 2, "bonusMultiplier": 2},
+                               {"hitArea": look_path + "/Torso", "damageMultiplier": 1, "bonusMultiplier": 1}])
+    if muzzles:
+        fields["muzzles"] = [look_path + "/" + m for m in muzzles]
+    return obj(name, [comp("KLVEnemy", **fields), enemy_states(kind, release)] + list(movers), [
+        obj("Body", children=[obj("Look", children=parts)]),
+        health_bar(bar_height),
+        obj("Attacks", children=[obj(a, [comp("KLVAttackType", **f)]) for a, f in attacks]),
+    ], position=list(position), rotation=[0, yaw, 0])
+
+
+def walker(name, position, points, **extra):
+    """A ghoul that walks its path points and, when its delay is up, closes
+    in on the player for a claw blow. Returns the enemy and the holder of its
+    points, which stays where it is authored."""
+    holder = name + "Path"
+    path_points = [obj("Point%d" % i, position=list(p)) for i, p in enumerate(points)]
+    movers = [comp("KLVEnemyPath", moveSpeed=1.6, moveDelayRange=[0.5, 1.5],
+                   pathPoints=["Enemies/%s/Point%d" % (holder, i) for i in range(len(points))])]
+    e = enemy(name, position, ghoul_look, [("Claw", dict(attackDamage=1, attackRange=3.0, attackSpeed=1.2))],
+              movers=movers, **extra)
+    return [e, obj(holder, children=path_points)]
+
+
+def flier(name, position, box_size, diver=False, **extra):
+    """A wisp flying about a box around where it appears: a diver swoops at
+    the player for a blow, the others spit sparks from where they fly."""
+    movers = [comp("KLVFlier", flyingAreaSize=list(box_size), moveSpeed=1.5, moveDelayRange=[1, 2])]
+    if diver:
+        attacks = [("Swoop", dict(attackDamage=1, attackRange=2.0, attackSpeed=1.0))]
+    else:
+        attacks = [("Spit", dict(projectile={"template": "Fireball"}, attackDamage=1, attackRange=0.5,
+                                 hurtEffect="pictures/splash.png"))]
+    return enemy(name, position, wisp_look, attacks, health=5, bonus=150, bar_height=0.7, movers=movers,
+                 head_collider=0.6, kind="Wisp", delay=(3, 5), muzzles=[] if diver else ["Torso"], **extra)
+
+
+def thrower(name, position, **extra):
+    """A brute that stays put and hurls glowing balls from its hand."""
+    return enemy(name, position, brute_look,
+                 [("Hurl", dict(projectile={"template": "Fireball"}, attackDamage=1, attackRange=0.5,
+                                hurtEffect="pictures/splash.png"))],
+                 health=15, bonus=300, bar_height=2.6, kind="Brute", muzzles=["Hand/Ball"], release=0.35,
+                 delay=(2.5, 4), **extra)
+
+
+def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(), enemies=()):
     controller = dict(playerObject="Player", currentWaypoint="Route/" + route[0]["name"], startDelay=1,
                       gameCanvas="GameCanvas", pauseCanvas="PauseCanvas", gameOverCanvas="GameOverCanvas",
                       victoryCanvas="VictoryCanvas", mainMenuLevelName=MAIN_MENU,
@@ -276,12 +440,16 @@ def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(
         obj("Player", [comp("KLVPlayer", **dict(dict(health=5, weapons=[{"template": "Pistol"}],
                                                      playerHead="Player/Head", soundHurt="sounds/hurt.wav",
                                                      soundHit="sounds/hit.wav"), **(player_fields or {})))],
-            [obj("Head", [comp("Camera", fieldOfView=60)], tag="MainCamera")], position=list(start)),
+            # The camera sits in the head, so the jolt of a blow turns it
+            # without undoing where the head looks.
+            [obj("Head", children=[obj("Camera", [comp("Camera", fieldOfView=60), comp("KLVCameraShake")],
+                                       tag="MainCamera")])], position=list(start)),
         obj("Ground", [comp("BoxCollider", size=[200, 0.2, 200])], position=[0, -0.1, 0]),
     ] + environment() + ([obj("Scenery", children=list(scenery))] if scenery else []) + [
         obj("Route", children=route),
         obj("Targets", children=targets),
-    ] + ([obj("Pickups", children=list(pickups))] if pickups else []) + [
+    ] + ([obj("Pickups", children=list(pickups))] if pickups else []) + (
+        [obj("Enemies", children=list(enemies))] if enemies else []) + [
         game_canvas(),
         pause_canvas(),
         end_canvas("GameOverCanvas", "GAME OVER", False),
@@ -585,12 +753,21 @@ def demo():
     route = [
         waypoint("Start", [0, EYE, -4], ["Range"], move_delay=0.5, moveSpeed=6),
         waypoint("Range", [0, EYE, 12], ["Fork"], move_delay=7, moveSpeed=5,
-                 pickups=["Pickups/HealthPack", "Pickups/GrenadeBox2", "Pickups/ShotgunCrate"]),
+                 pickups=["Pickups/HealthPack", "Pickups/GrenadeBox2", "Pickups/ShotgunCrate"],
+                 enemies=[{"enemy": "Enemies/Ghoul1", "spawnDelay": 0.5},
+                          {"enemy": "Enemies/Brute", "spawnDelay": 1.5},
+                          {"enemy": "Enemies/Ghoul2", "spawnDelay": 3}],
+                 lookAtEnemies=True, removeEnemiesDelay=0),
         waypoint("Fork", [0, EYE, 17], ["LeftPath", "RightPath"], moveSpeed=6, turnSpeed=40),
         waypoint("LeftPath", [-9, EYE, 28], ["Finish"], move_delay=4, rotation=(0, -22, 0), moveSpeed=6,
-                 turnSpeed=30),
+                 turnSpeed=30, lookAtEnemies=True, removeEnemiesDelay=0,
+                 enemies=[{"enemy": "Enemies/WispLeft1", "spawnDelay": 0.3},
+                          {"enemy": "Enemies/WispLeft2", "spawnDelay": 1.2},
+                          {"enemy": "Enemies/DiverLeft", "spawnDelay": 2.5}]),
         waypoint("RightPath", [9, EYE, 28], ["Finish"], move_delay=1, rotation=(0, 28, 0), moveSpeed=6,
-                 turnSpeed=30),
+                 turnSpeed=30, lookAtEnemies=True, removeEnemiesDelay=0,
+                 enemies=[{"enemy": "Enemies/WispRight1", "spawnDelay": 0.3},
+                          {"enemy": "Enemies/DiverRight", "spawnDelay": 1.5}]),
         waypoint("Finish", [0, EYE, 44], []),
     ]
     targets = [target("Board1", [-2.8, EYE, 23], styled=True, drops=["HealthPackDrop"]),
@@ -610,8 +787,18 @@ def demo():
                             box("HealthPackStand", -1.6, 17.5, [0.8, 0.6, 0.8], WOOD),
                             box("GrenadeBox2Stand", 1.6, 17.5, [0.8, 0.6, 0.8], WOOD),
                             box("ShotgunStand", 0, 18.5, [1.2, 0.4, 0.6], WOOD)]
+    # The waves: two ghouls walking the courtyard and a brute by the hall at
+    # the range; wisps over each branch, one of them diving at the player.
+    enemies = (walker("Ghoul1", [-4.5, 0, 21], [[-4.5, 0, 21], [-2.5, 0, 18.5], [-4.8, 0, 17]])
+               + walker("Ghoul2", [4.5, 0, 21], [[4.5, 0, 21], [2.6, 0, 19], [4.6, 0, 17.2]])
+               + [thrower("Brute", [-1.2, 0, 21.8], yaw=180),
+                  flier("WispLeft1", [-11.5, 2.8, 34.5], [3, 1.5, 2]),
+                  flier("WispLeft2", [-7.5, 3.4, 35.5], [3, 1.5, 2]),
+                  flier("DiverLeft", [-9.5, 4.2, 37], [2, 1, 2], diver=True),
+                  flier("WispRight1", [11, 2.8, 34.5], [3, 1.5, 2]),
+                  flier("DiverRight", [8.5, 4, 36.5], [2, 1, 2], diver=True)])
     player = dict(weapons=[{"template": "Pistol"}, {"template": "Shotgun"}], items=[None, None, None])
-    return level(route, targets, True, scenery_, player, pickups)
+    return level(route, targets, True, scenery_, player, pickups, enemies)
 
 
 # What the demo's pickups hold.
@@ -684,6 +871,29 @@ def templates():
                                       health_pack_look())]}
     grenade_drop = {"objects": [pickup("GrenadeBoxDrop", [0, 0, 0], dict(GRENADE_BOX, lookAtCamera=True),
                                        grenade_box_look())]}
+    # An enemy's death: shards of its colour fly apart and shrink away, then
+    # the effect hides itself (a revived enemy's next death shows it again).
+    shards = [shape("Shard%d" % i, "cube", [0, 1.0, 0], [0.25, 0.25, 0.25], GHOUL, glow=(0.3, 0.1, 0.3))
+              for i in range(6)]
+    spread = [(-1, 0.6, 0), (1, 0.8, 0), (0, 1.2, 0.6), (0, 0.4, -1), (-0.7, 1.4, 0.7), (0.7, 0.2, -0.7)]
+    burst_curves = [curve("", "active", [[0, 1], [0.8, 0]])]
+    for i, (dx, dy, dz) in enumerate(spread):
+        shard = "Shard%d" % i
+        burst_curves += [curve(shard, "localPosition.x", [[0, 0], [0.8, dx]]),
+                         curve(shard, "localPosition.y", [[0, 1.0], [0.8, 1.0 + dy]]),
+                         curve(shard, "localPosition.z", [[0, 0], [0.8, dz]])]
+        burst_curves += scale_curves(shard, [[0, 0.25], [0.8, 0.02]])
+    enemy_burst = {"objects": [obj("EnemyBurst", [comp("Animator", states=[
+        {"name": "Dead", "clip": clip_file("EnemyBurstDead", 0.8, burst_curves)}])], shards)]}
+    spawn_smoke = {"objects": [obj("SpawnSmoke", [comp("KLVFuse", fuseTime=0.5)],
+                                   [shape("Puff", "sphere", [0, 0.8, 0], [1.4, 1.6, 1.4], (0.55, 0.5, 0.6),
+                                          glow=(0.25, 0.2, 0.3))])]}
+    # An enemy's thrown ball: it carries the attack's damage and hurt
+    # picture, and burns out after a moment.
+    fireball = {"objects": [obj("Fireball", [comp("KLVProjectile", speedRange=[8, 10]),
+                                             comp("KLVFuse", fuseTime=1.2)],
+                                [shape("Glow", "sphere", [0, 0, 0], [0.3, 0.3, 0.3], GOLD,
+                                       glow=(1.0, 0.45, 0.05))])]}
     # A hit throws a spray of hot sparks that fall away; a kill bursts into
     # bigger sparks with a puff of smoke. Both remove themselves when done.
     spark = {"objects": [obj("HitSpark", [comp(
@@ -701,7 +911,8 @@ def templates():
                            gravityModifier=-0.05, radius=0.3, blending="Alpha")])])]}
     return {"Pistol": pistol, "Shotgun": shotgun, "BranchArrow": arrow, "HitSpark": spark, "TargetBurst": burst,
             "Grenade": grenade, "Blast": blast, "PickupSparkle": sparkle, "HealthPackDrop": health_drop,
-            "GrenadeBoxDrop": grenade_drop}
+            "GrenadeBoxDrop": grenade_drop, "EnemyBurst": enemy_burst, "SpawnSmoke": spawn_smoke,
+            "Fireball": fireball}
 
 
 def write(path, doc):
@@ -715,6 +926,9 @@ def main():
     write("levels/shooting_range.json", shooting_range())
     for name, doc in templates().items():
         write("templates/%s.json" % name, doc)
+    os.makedirs(os.path.join(ROOT, "animations"), exist_ok=True)
+    for name, clip in CLIPS.items():
+        write("animations/%s.json" % name, clip)
 
 
 if __name__ == "__main__":

@@ -71,6 +71,9 @@ public:
     // Enemy waves (enemy_waves.cpp).
     Engine::Routine SpawnEnemy(Engine::Ref<KLVEnemy> spawnedEnemy, float activateDelay);
     Engine::Routine DespawnEnemy(Engine::Ref<Engine::GameObject> deactivatedObject, float deactivateDelay);
+    // Whether the wave-end test has fired for the wave of the waypoint
+    // reached last.
+    bool waveEnded() const { return waveEnded_; }
 
     // Hurt feedback (game/player/hurt_feedback.cpp): a blow that reached
     // player 1, with the attack's picture (may be none), and a hit that

@@ -174,10 +174,26 @@ TEST(KelvaneCheck, ReportsEveryErrorAndFails) {
 }
 
 TEST(KelvaneAutoplay, FinishesTheDemoLevel) {
-    json report = runForReport({"run", "Demo", "--autoplay", "--seconds", "60", "--until-end"});
+    json report = runForReport({"run", "Demo", "--autoplay", "--seconds", "90", "--until-end"});
     ASSERT_FALSE(report.is_discarded());
     EXPECT_TRUE(report["ended"]);
     EXPECT_EQ(report["controller"]["currentWaypoint"], "Finish");
+    EXPECT_TRUE(report["texts"].contains("VictoryCanvas/Base/Title"));
+    // The waves of the range and of the branch taken (the first arrow, left)
+    // fell; the right branch's enemies never came into play.
+    std::map<std::string, json> enemies;
+    for (const json& e : report["enemies"]) enemies[e["object"].get<std::string>()] = e;
+    for (const char* name : {"Ghoul1", "Ghoul2", "Brute", "WispLeft1", "WispLeft2", "DiverLeft"}) {
+        const json& e = enemies["Enemies/" + std::string(name)];
+        EXPECT_TRUE(e["isDead"]) << name;
+        EXPECT_FALSE(e["active"]) << name;
+        EXPECT_LE(e["health"].get<double>(), 0) << name;
+    }
+    for (const char* name : {"WispRight1", "DiverRight"}) {
+        const json& e = enemies["Enemies/" + std::string(name)];
+        EXPECT_FALSE(e["isDead"]) << name;
+        EXPECT_FALSE(e["active"]) << name;
+    }
     const json& p = report["players"][0];
     EXPECT_FALSE(p["isDead"]);
     // The boards of the chosen path fall to shots; the first three may fall
@@ -202,12 +218,31 @@ TEST(KelvaneAutoplay, FinishesTheDemoLevel) {
     EXPECT_LT(thrownOrStored, collected["throwable"]) << "no grenade was used";
 }
 
+// With nobody playing, the first wave's enemies win.
+TEST(KelvaneRun, TheDemoWithNoInputEndsInGameOverAtTheFirstWave) {
+    json report = runForReport({"run", "Demo", "--seconds", "90", "--until-end"});
+    ASSERT_FALSE(report.is_discarded());
+    EXPECT_TRUE(report["ended"]);
+    EXPECT_EQ(report["controller"]["currentWaypoint"], "Range");
+    EXPECT_EQ(report["controller"]["enemiesLeft"], 3);
+    const json& p = report["players"][0];
+    EXPECT_TRUE(p["isDead"]);
+    EXPECT_EQ(p["health"], 0);
+    EXPECT_TRUE(report["texts"].contains("GameOverCanvas/Base/Title"));
+    EXPECT_FALSE(report["texts"].contains("VictoryCanvas/Base/Title"));
+    int inPlay = 0;
+    for (const json& e : report["enemies"]) inPlay += e["active"].get<bool>() && !e["isDead"].get<bool>();
+    EXPECT_EQ(inPlay, 3);
+    EXPECT_EQ(logErrors(report), std::vector<std::string>{});
+}
+
 TEST(KelvanePlay, FallsBackToHeadlessAutoplayAndPrintsTheEndScreen) {
     // --headless: on a desktop the plain command would open a window and wait.
     ProgramResult r = runKelvane({"play", "--headless"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.out.find("headless with autoplay"), std::string::npos);
     EXPECT_NE(r.out.find("waypoint reached: Range"), std::string::npos);
+    EXPECT_NE(r.out.find("wave cleared: Range"), std::string::npos);
     EXPECT_NE(r.out.find("victory"), std::string::npos);
     EXPECT_NE(r.out.find("COMPLETION 100%"), std::string::npos) << r.out;
 }
