@@ -6,6 +6,7 @@
 #include "engine/core/world.h"
 #include "engine/scene/content_path.h"
 #include "engine/scene/scene_builder.h"
+#include "engine/scene/scene_check.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_writer.h"
 
@@ -105,7 +106,8 @@ SceneErrors SceneFiles::checkDocument(const JsonDocument& doc) {
     SceneErrors errors;
     World scratch;
     TemplateLibrary templates(scratch, assets_);
-    SceneBuilder(scratch, doc, errors, templates, assets_).build();
+    const std::vector<GameObject*> roots = SceneBuilder(scratch, doc, errors, templates, assets_).build();
+    runSceneChecks(roots, doc.file, errors);
     return errors;
 }
 

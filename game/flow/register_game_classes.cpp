@@ -1,5 +1,6 @@
 #include "game/flow/register_game_classes.h"
 
+#include "engine/scene/scene_check.h"
 #include "game/flow/game_controller.h"
 #include "game/flow/waypoint.h"
 #include "game/flow/waypoint_arrow.h"
@@ -16,6 +17,7 @@
 #include "game/targets/attack_type.h"
 #include "game/targets/destroyable.h"
 #include "game/targets/enemy.h"
+#include "game/targets/enemy_checks.h"
 #include "game/targets/enemy_path.h"
 #include "game/targets/flier.h"
 #include "game/targets/fuse.h"
@@ -27,6 +29,12 @@
 namespace Kelvane {
 
 void registerGameClasses() {
+    // Once per program, however often the classes are registered.
+    static const bool checksAdded = [] {
+        Engine::addSceneCheck(checkWavesAndEnemies);
+        return true;
+    }();
+    (void)checksAdded;
     KLVGameController::staticClass();
     KLVWaypoint::staticClass();
     KLVWaypointArrow::staticClass();

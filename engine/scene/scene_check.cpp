@@ -1,0 +1,20 @@
+#include "engine/scene/scene_check.h"
+
+#include <vector>
+
+namespace Kelvane::Engine {
+
+namespace {
+std::vector<SceneCheck>& checks() {
+    static std::vector<SceneCheck> all;
+    return all;
+}
+}  // namespace
+
+void addSceneCheck(SceneCheck check) { checks().push_back(std::move(check)); }
+
+void runSceneChecks(std::span<GameObject* const> roots, const std::string& file, SceneErrors& errors) {
+    for (const SceneCheck& check : checks()) check(roots, file, errors);
+}
+
+}  // namespace Kelvane::Engine

@@ -1,0 +1,20 @@
+#pragma once
+// What `kelvane check` reports about waves and enemies: a wave entry that
+// names no enemy, an enemy with no attacks, a projectile attack on an enemy
+// without muzzles, and an attack whose animator state the enemy's animator
+// lacks (or an enemy with attacks and no animator to release them).
+#include <span>
+#include <string>
+
+#include "engine/scene/scene_error.h"
+
+namespace Kelvane::Engine {
+class GameObject;
+}
+
+namespace Kelvane {
+
+void checkWavesAndEnemies(std::span<Engine::GameObject* const> roots, const std::string& file,
+                          Engine::SceneErrors& errors);
+
+}  // namespace Kelvane
