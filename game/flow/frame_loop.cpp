@@ -36,7 +36,7 @@ void KLVGameController::onUpdate() {
     countFireRates();
     if (!pointerOverInterface()) {
         serveTriggers();
-        // Cover comes here, before the items.
+        serveCover();
         useItems();
         nextItems();
         switchWeapons();

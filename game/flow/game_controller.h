@@ -93,6 +93,11 @@ public:
     // The pick-up ray (game/player/pick_up_item.cpp).
     void PickUpItem(KLVPlayer* player);
 
+    // Cover (game/player/cover.cpp): timed routines, always started by the
+    // names "StartHiding" and "StopHiding" so that each stops the other.
+    Engine::Routine StartHiding();
+    Engine::Routine StopHiding();
+
     static void describe(Engine::ClassBuilder<KLVGameController>& c);
 
 private:
@@ -116,6 +121,7 @@ private:
     void countFireRates();
     bool pointerOverInterface() const;
     void serveTriggers();
+    void serveCover();
     void useItems();
     void nextItems();
     void switchWeapons();
@@ -131,7 +137,19 @@ private:
     bool movementGoesOn(const KLVWaypoint& leaving, const KLVWaypoint& target) const;
     void playOnPlayer(const Engine::AssetRef<Engine::AnimationClip>& clip);
     void stopPlayerAnimation();
+
+    // Cover (game/player/cover.cpp).
+    void offerCover(KLVWaypoint& waypoint);
+    void startHidingRoutine();
+    void stopHidingRoutine();
+    // One step of a glide toward the goal; false once the glide is over.
+    bool glideStep(const Engine::Transform& goal, float& timeout);
+    static bool coverUp(const KLVWaypoint& waypoint);
+    Engine::Transform* hideButton() const;
     void setHideButtonActive(bool active);
+    void setHideButtonScale(Engine::Vec3 scale);
+    void clearHideListeners();
+    void addHideListener(bool startsHiding);
 
     // Enemy waves (enemy_waves.cpp).
     void startWave(KLVWaypoint& waypoint);

@@ -37,9 +37,9 @@ void KLVGameController::WaypointReached() {
     }
 
     if (!waypoint->enemies.empty()) {
-        // The route goes on by the wave-end test; the cover button joins
-        // with the cover's work.
+        // The route goes on by the wave-end test.
         startWave(*waypoint);
+        offerCover(*waypoint);
         return;
     }
 
@@ -88,7 +88,7 @@ Routine KLVGameController::MoveToWaypoint(Ref<KLVWaypoint> targetWaypoint) {
     const Ref<KLVWaypoint> leaving = currentWaypoint;
     if (!playerObject || !targetWaypoint || !leaving) co_return;
     playerMoving = true;
-    // Leaving cover here joins with the cover's work.
+    if (leaving->hidingObject) stopHidingRoutine();
 
     co_await WaitSeconds{leaving->moveDelay};
     if (!playerObject || !targetWaypoint || !leaving) co_return;
@@ -149,11 +149,6 @@ void KLVGameController::playOnPlayer(const AssetRef<AnimationClip>& clip) {
 
 void KLVGameController::stopPlayerAnimation() {
     if (playerAnimation) playerAnimation->stop();
-}
-
-void KLVGameController::setHideButtonActive(bool active) {
-    if (!gameCanvas) return;
-    if (Transform* button = gameCanvas->find("ButtonHide")) button->gameObject().setActive(active);
 }
 
 }  // namespace Kelvane
