@@ -13,7 +13,7 @@ namespace {
 void collectTexts(const GameObject& o, bool activeOnly, std::vector<std::string>& lines) {
     if (activeOnly && !o.activeInHierarchy()) return;
     for (auto& c : o.components())
-        if (auto* t = dynamic_cast<const Text*>(c.get()); t && (!activeOnly || t->enabled()) && !t->text().empty())
+        if (auto* t = componentAs<const Text>(c.get()); t && (!activeOnly || t->enabled()) && !t->text().empty())
             lines.push_back(t->text());
     for (Transform* child : o.transform().children()) collectTexts(child->gameObject(), activeOnly, lines);
 }

@@ -45,12 +45,6 @@ const FieldInfo* RecordInfo::field(std::string_view n) const {
     return nullptr;
 }
 
-bool ClassInfo::isA(const ClassInfo& other) const {
-    for (const ClassInfo* c = this; c; c = c->base)
-        if (c == &other) return true;
-    return false;
-}
-
 std::vector<const FieldInfo*> ClassInfo::allFields() const {
     std::vector<const FieldInfo*> out;
     if (base) out = base->allFields();

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/message.h"
@@ -83,8 +84,18 @@ struct ClassInfo {
     std::unique_ptr<Component> (*create)() = nullptr;
     std::vector<FieldInfo> fields;     // own fields, in declaration order
     std::vector<HandlerInfo> handlers;  // own and inherited, own ones first
+    // The C++ class described, and whether it (or a base) overrides the
+    // frame hook: the frame walk visits only components of such classes.
+    const std::type_info* type = nullptr;
+    bool updates = false;
 
-    bool isA(const ClassInfo& other) const;
+    // A walk up the base chain comparing addresses: a component look-up by
+    // class is a few compares, never a string compare.
+    bool isA(const ClassInfo& other) const {
+        for (const ClassInfo* c = this; c; c = c->base)
+            if (c == &other) return true;
+        return false;
+    }
     const HandlerInfo* findHandler(Name n) const {
         for (const HandlerInfo& h : handlers)
             if (h.name == n) return &h;

@@ -1,5 +1,7 @@
 #include "engine/core/component.h"
 
+#include <typeinfo>
+
 #include "engine/core/describe.h"
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
@@ -10,6 +12,7 @@ const ClassInfo& Component::staticClass() {
     static const ClassInfo info = [] {
         ClassInfo c;
         c.name = "Component";
+        c.type = &typeid(Component);
         return c;
     }();
     return info;
@@ -25,7 +28,9 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
-    if (!owner_ || !owner_->activeInHierarchy()) return;
+    if (!owner_) return;
+    owner_->transform().markTreeChanged();
+    if (!owner_->activeInHierarchy()) return;
     if (enabled) owner_->bringComponentToLife(*this);
     else owner_->takeComponentOutOfLife(*this);
 }

@@ -35,6 +35,7 @@
 // See docs/engine-core.md.
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "engine/core/class_info.h"
 #include "engine/core/message.h"
@@ -52,6 +53,9 @@ class DebugDraw;
 
 class Component {
 public:
+    // The class whose KLV_COMPONENT declared the description in use; a class
+    // without its own declaration inherits its base's.
+    using KlvClass = Component;
     Component() = default;
     virtual ~Component();
     Component& operator=(const Component&) = delete;
@@ -61,6 +65,7 @@ public:
     virtual std::unique_ptr<Component> cloneComponent() const = 0;
 
     GameObject& gameObject() const { return *owner_; }
+    bool attached() const { return owner_ != nullptr; }  // added to an object
     Transform& transform() const;
     World& world() const;
 
@@ -131,6 +136,10 @@ inline std::shared_ptr<LifeToken> lifeTokenOf(const Component& c) { return c.lif
 #define KLV_COMPONENT(Class, Base)                                                        \
 public:                                                                                   \
     using Super = Base;                                                                   \
+    using KlvClass = Class;                                                               \
+    static constexpr bool klvOverridesUpdate() {                                          \
+        return !std::is_same_v<decltype(&Class::onUpdate), void (::Kelvane::Engine::Component::*)()>; \
+    }                                                                                     \
     static const ::Kelvane::Engine::ClassInfo& staticClass();                             \
     const ::Kelvane::Engine::ClassInfo& classInfo() const override { return staticClass(); } \
     std::unique_ptr<::Kelvane::Engine::Component> cloneComponent() const override {       \
@@ -147,6 +156,25 @@ private:
     }
 
 namespace Kelvane::Engine {
+
+// The component as a T, or null: a compare along the class descriptions for
+// classes that declare KLV_COMPONENT, a dynamic_cast for any other type.
+template <class T>
+T* componentAs(Component* c) {
+    using Plain = std::remove_const_t<T>;
+    if constexpr (std::is_same_v<Plain, Component>) {
+        return c;
+    } else if constexpr (requires { typename Plain::KlvClass; }) {
+        if constexpr (std::is_same_v<typename Plain::KlvClass, Plain>) {
+            return c && c->classInfo().isA(Plain::staticClass()) ? static_cast<T*>(c) : nullptr;
+        } else {
+            return dynamic_cast<T*>(c);
+        }
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
 template <class T>
 std::unique_ptr<Component> cloneAs(const T& original) {
     if constexpr (std::is_abstract_v<T>) {

@@ -107,7 +107,7 @@ struct TypeOf<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
             };
             f.componentGet = [](const void* p) -> Component* { return static_cast<const Ref<C>*>(p)->get(); };
             f.componentSet = [](void* p, Component* target) {
-                C* c = dynamic_cast<C*>(target);
+                C* c = componentAs<C>(target);
                 static_cast<Ref<C>*>(p)->reset(c);
                 return target == nullptr || c != nullptr;
             };
@@ -207,7 +207,7 @@ bool convertArg(const MessageArg& a, P& out) {
         using C = std::remove_pointer_t<P>;
         if (a.kind == K::None) { out = nullptr; return true; }
         if (a.kind == K::Component) {
-            out = dynamic_cast<C*>(static_cast<Component*>(const_cast<void*>(a.ptr)));
+            out = componentAs<C>(static_cast<Component*>(const_cast<void*>(a.ptr)));
             return out != nullptr || a.ptr == nullptr;
         }
         if (a.kind == K::Object) {
@@ -354,6 +354,8 @@ const ClassInfo& describeClass(const char* name) {
     static ClassInfo info;
     info.name = name;
     info.base = &T::Super::staticClass();
+    info.type = &typeid(T);
+    info.updates = T::klvOverridesUpdate();
     if constexpr (!std::is_abstract_v<T>) info.create = [] { return std::unique_ptr<Component>(new T()); };
     ClassBuilder<T> b(info);
     if constexpr (requires { T::describe(b); }) T::describe(b);

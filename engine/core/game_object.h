@@ -51,7 +51,7 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = componentAs<T>(c.get())) return t;
         return nullptr;
     }
     Component* getComponent(const ClassInfo& cls) const;
@@ -71,7 +71,7 @@ public:
         std::vector<T*> out;
         visitDown(includeInactive, [&](const GameObject& o) {
             for (auto& c : o.components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
             return true;
         });
         return out;

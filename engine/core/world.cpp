@@ -32,6 +32,7 @@ World::~World() {
         routines_.clear();
     }
     components_.clear();
+    updating_.clear();
     starting_.clear();
     objects_.clear();
 }
@@ -58,7 +59,13 @@ GameObject& World::createDetached(std::string name, Transform* parent) {
     return makeObject(std::move(name), parent, false);
 }
 
-void World::registerComponent(Component& c) { components_.push_back(&c); }
+void World::registerComponent(Component& c) {
+    components_.push_back(&c);
+    // A class that does not declare KLV_COMPONENT reads its base's
+    // description, which cannot say whether it has a frame hook: walk it.
+    const ClassInfo& cls = c.classInfo();
+    if (cls.updates || !cls.type || typeid(c) != *cls.type) updating_.push_back(&c);
+}
 
 void World::addToScene(GameObject& root) { addToScene(std::vector<GameObject*>{&root}); }
 
@@ -330,6 +337,7 @@ void World::destroyTree(GameObject& root) {
 }
 
 void World::destroyComponentNow(Component& c) {
+    c.owner_->transform().markTreeChanged();
     c.tornDown_ = true;
     c.destroyPending_ = true;
     c.owner_->takeComponentOutOfLife(c);
@@ -385,6 +393,7 @@ void World::sweep() {
             if (child->gameObject().token_->alive) child->detachFromParent();
     }
     std::erase_if(components_, [](Component* c) { return !c->token_->alive; });
+    std::erase_if(updating_, [](Component* c) { return !c->token_->alive; });
     std::erase_if(starting_, [](Component* c) { return !c->token_->alive; });
     for (auto& o : objects_)
         if (o->token_->alive) std::erase_if(o->components_, [](auto& c) { return !c->token_->alive; });
@@ -406,9 +415,9 @@ void World::runStarts() {
 
 void World::runUpdates() {
     // Components that join during the pass wait for the next frame.
-    const std::size_t n = components_.size();
+    const std::size_t n = updating_.size();
     for (std::size_t i = 0; i < n; ++i) {
-        Component* c = components_[i];
+        Component* c = updating_[i];
         if (c->started_ && c->active_ && !c->tornDown_) c->onUpdate();
     }
 }

@@ -139,7 +139,7 @@ public:
         for (auto& o : objects_) {
             if (!o->inScene_ || o->destroyPending_ || (!includeInactive && !o->activeInHierarchy_)) continue;
             for (auto& c : o->components_)
-                if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+                if (auto* t = componentAs<T>(c.get())) out.push_back(t);
         }
         return out;
     }
@@ -223,6 +223,9 @@ private:
     RoutineScheduler routines_{*this};
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // in the scene, in the order they joined it
+    // Of those, the ones whose class has a frame hook, in the same order: the
+    // frame walk visits only these.
+    std::vector<Component*> updating_;
     std::vector<Component*> starting_;
     std::vector<GameObject*> doomed_;
     std::vector<Component*> doomedComponents_;

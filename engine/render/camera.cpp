@@ -20,7 +20,7 @@ Camera* Camera::main(const World& world) {
     Camera* found = nullptr;
     world.forEachWithTag(kMainCameraTag, [&](GameObject& object) {
         for (auto& c : object.components())
-            if (auto* camera = dynamic_cast<Camera*>(c.get()); camera && camera->enabled()) {
+            if (auto* camera = componentAs<Camera>(c.get()); camera && camera->enabled()) {
                 found = camera;
                 return false;
             }

@@ -22,6 +22,14 @@ class Marker : public Component {
 };
 KLV_DEFINE_COMPONENT(Marker)
 
+// A class that does not declare KLV_COMPONENT reads its base's description;
+// look-ups and the frame walk must still tell it apart.
+class CountingHealth : public Health {
+public:
+    int updates = 0;
+    void onUpdate() override { ++updates; }
+};
+
 using GameObjectTest = WorldTest;
 
 TEST_F(GameObjectTest, NameTagAndPath) {
@@ -124,6 +132,17 @@ TEST_F(ComponentLookUp, OnTheObjectItself) {
     EXPECT_EQ(a.getComponent<Marker>(), nullptr);
     EXPECT_EQ(a.getComponent(Health::staticClass()), &aHealth);
     EXPECT_EQ(b.getComponent(Component::staticClass()), &bMarker);
+}
+
+TEST_F(ComponentLookUp, ClassesWithoutTheirOwnDescriptionAreToldApartAndStillUpdated) {
+    GameObject& o = world.createObject("Undescribed");
+    auto& counting = static_cast<CountingHealth&>(o.attach(std::make_unique<CountingHealth>()));
+    EXPECT_EQ(o.getComponent<Health>(), &counting);
+    EXPECT_EQ(o.getComponent<CountingHealth>(), &counting);
+    EXPECT_EQ(a.getComponent<CountingHealth>(), nullptr);
+    EXPECT_EQ(a.getComponent<BossHealth>(), nullptr);
+    frames.run(2);
+    EXPECT_EQ(counting.updates, 2);
 }
 
 TEST_F(ComponentLookUp, InChildrenDepthFirstSkippingInactiveUnlessAsked) {
