@@ -207,25 +207,42 @@ GameObject* SceneBuilder::resolvePath(std::string_view path, std::string& error)
         if (!found) {
             if (auto it = rootsByName_.find(name); it != rootsByName_.end()) std::tie(match, matches) = it->second;
         } else {
-            for (Transform* child : found->transform().children())
-                if (child->gameObject().name() == name) {
-                    if (matches++ == 0) match = &child->gameObject();
-                }
+            std::tie(match, matches) = childNamed(*found, name);
         }
-        std::string walked(path.substr(0, slash));
-        if (matches == 0) {
-            error = "dangling reference: no object at \"" + walked + "\" in this file";
-            return nullptr;
-        }
-        if (matches > 1) {
-            error = "ambiguous reference: " + std::to_string(matches) + " objects are at \"" + walked +
-                    "\"; give the one meant an \"id\" and refer to it as \"#id\"";
+        if (matches != 1) {
+            std::string walked(path.substr(0, slash));
+            if (matches == 0) {
+                error = "dangling reference: no object at \"" + walked + "\" in this file";
+            } else {
+                error = "ambiguous reference: " + std::to_string(matches) + " objects are at \"" + walked +
+                        "\"; give the one meant an \"id\" and refer to it as \"#id\"";
+            }
             return nullptr;
         }
         found = match;
         if (slash == std::string_view::npos) return found;
         start = slash + 1;
     }
+}
+
+std::pair<GameObject*, int> SceneBuilder::childNamed(const GameObject& parent, std::string_view name) const {
+    // A few children are quicker to scan than to index.
+    constexpr std::size_t kIndexFrom = 16;
+    const auto& children = parent.transform().children();
+    if (children.size() < kIndexFrom) {
+        std::pair<GameObject*, int> found{nullptr, 0};
+        for (Transform* child : children)
+            if (child->gameObject().name() == name && found.second++ == 0) found.first = &child->gameObject();
+        return found;
+    }
+    auto [at, made] = childrenByName_.try_emplace(&parent);
+    if (made)
+        for (Transform* child : children) {
+            auto& entry = at->second[child->gameObject().name()];
+            if (entry.second++ == 0) entry.first = &child->gameObject();
+        }
+    auto it = at->second.find(name);
+    return it == at->second.end() ? std::pair<GameObject*, int>{nullptr, 0} : it->second;
 }
 
 }  // namespace Kelvane::Engine

@@ -46,6 +46,8 @@ private:
     void readPlacement(GameObject& object, const JsonValue& entry);
     GameObject* resolve(const JsonValue& reference, std::string& error) override;
     GameObject* resolvePath(std::string_view path, std::string& error) const;
+    // The child of `parent` by that name and how many children bear it.
+    std::pair<GameObject*, int> childNamed(const GameObject& parent, std::string_view name) const;
     void report(const JsonValue* at, const GameObject* object, std::string message);
 
     World& world_;
@@ -57,6 +59,10 @@ private:
     std::unordered_map<std::string, GameObject*> ids_;
     // Root objects by name, made on the first path look-up: a scene has many roots.
     mutable std::unordered_map<std::string_view, std::pair<GameObject*, int>> rootsByName_;
+    // Children by name of each parent with many children, made on the first
+    // path look-up through it: nothing is renamed or moved while building.
+    using NameIndex = std::unordered_map<std::string_view, std::pair<GameObject*, int>>;
+    mutable std::unordered_map<const GameObject*, NameIndex> childrenByName_;
     std::vector<PendingFields> pending_;
 };
 
