@@ -23,6 +23,7 @@ std::string GameObject::path() const {
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    transform_.markTreeChanged();
     refreshActive();
 }
 
@@ -77,6 +78,7 @@ Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
     components_.push_back(std::move(component));
+    transform_.markTreeChanged();
     if (inScene_) world_->registerComponent(c);
     if (activeInHierarchy_) bringComponentToLife(c);
     return c;

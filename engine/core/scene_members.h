@@ -34,6 +34,8 @@ public:
     };
 
     void markChanged() { changed_ = true; }
+    // Whether the last update was for `world` and nothing joined since.
+    bool current(const World& world) const { return !changed_ && world_ == &world; }
 
     // Brings the list up to date for `world`; true when it scanned the scene.
     bool update(const World& world) {

@@ -15,7 +15,16 @@ namespace {
 std::atomic<std::uint64_t> latestStamp{0};
 }
 
-void Transform::touch() { stamp_ = latestStamp.fetch_add(1, std::memory_order_relaxed) + 1; }
+void Transform::touch() {
+    stamp_ = latestStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    stampTree(stamp_);
+}
+
+void Transform::markTreeChanged() { stampTree(latestStamp.fetch_add(1, std::memory_order_relaxed) + 1); }
+
+void Transform::stampTree(std::uint64_t stamp) {
+    for (Transform* t = this; t; t = t->parent_) t->treeStamp_ = stamp;
+}
 
 std::uint64_t Transform::latestChangeStamp() { return latestStamp.load(std::memory_order_relaxed); }
 
@@ -96,6 +105,7 @@ void Transform::detachFromParent() {
     if (!parent_) return;
     auto& sib = parent_->children_;
     sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    parent_->markTreeChanged();
     parent_ = nullptr;
     touch();
 }
@@ -114,7 +124,10 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 lossy = lossyScale();
     detachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->markTreeChanged();
+    }
     if (keepWorld) {
         setPosition(p);
         setRotation(r);
@@ -163,6 +176,7 @@ void Transform::setSiblingIndex(int index) {
     sib.erase(std::find(sib.begin(), sib.end(), this));
     index = std::clamp(index, 0, static_cast<int>(sib.size()));
     sib.insert(sib.begin() + index, this);
+    parent_->markTreeChanged();
 }
 
 Transform* Transform::find(std::string_view path) const {

@@ -74,6 +74,15 @@ public:
     std::uint64_t changeStamp() const { return stamp_; }
     std::uint64_t worldChangeStamp() const;  // the newest along the parent chain
     static std::uint64_t latestChangeStamp();  // the newest of any placement
+    // The newest stamp anywhere in this placement's subtree: changes of its
+    // own and its descendants' placements, children joining, leaving or
+    // changing order, objects in it turning on or off, components joining
+    // or being enabled, and whatever a component reports through
+    // markTreeChanged(). A follower of a whole tree (the interface layout)
+    // skips a tree whose stamp it has seen.
+    std::uint64_t treeChangeStamp() const { return treeStamp_; }
+    // Takes a new stamp for the subtree without moving anything.
+    void markTreeChanged();
 
 private:
     friend class World;
@@ -81,6 +90,7 @@ private:
     glm::mat3 worldLinear() const;  // rotation and scale from local to world
     void keepWorldScale(const glm::mat3& worldLinear, Vec3 lossy);
     void touch();
+    void stampTree(std::uint64_t stamp);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -89,6 +99,7 @@ private:
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t stamp_ = 0;
+    std::uint64_t treeStamp_ = 0;
 };
 
 }  // namespace Kelvane::Engine

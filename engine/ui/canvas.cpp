@@ -28,7 +28,22 @@ void Canvas::describe(ClassBuilder<Canvas>& c) {
 }
 
 Canvas::RenderMode Canvas::renderMode() const { return optionValue<RenderMode>(renderMode_, kRenderModes); }
-void Canvas::setRenderMode(RenderMode mode) { renderMode_ = optionName<RenderMode>(mode, kRenderModes); }
+void Canvas::setRenderMode(RenderMode mode) {
+    renderMode_ = optionName<RenderMode>(mode, kRenderModes);
+    changed();
+}
+
+void Canvas::setSortingOrder(int order) {
+    sortingOrder_ = order;
+    changed();
+}
+
+// The draw order or the canvases that take the pointer may differ now.
+void Canvas::changed() {
+    laidOut_.stamp = 0;
+    if (!attached()) return;
+    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().canvasActivated();
+}
 
 float Canvas::scaleFactor() const {
     const Screen& screen = world().screen();
@@ -73,14 +88,17 @@ void Canvas::refresh() {
     Vec2 pixels(static_cast<float>(screen.width), static_cast<float>(screen.height));
     // The pivot sits at the same fraction of the screen, so the rectangle
     // covers the screen exactly whatever pivot was authored.
+    // Only what differs is written, so a canvas already in place keeps its
+    // change stamps and is not laid out again.
     Transform& t = transform();
     Vec2 at = pivot * pixels;
-    t.setPosition({at.x, at.y, 0});
-    t.setRotation(kIdentity);
+    if (Vec3 want(at.x, at.y, 0); t.position() != want) t.setPosition(want);
+    if (t.rotation() != kIdentity) t.setRotation(kIdentity);
     float s = scaleFactor();
     Vec3 parentScale = t.parent() ? t.parent()->lossyScale() : Vec3(1);
     auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
-    t.setLocalScale({divide(s, parentScale.x), divide(s, parentScale.y), divide(1, parentScale.z)});
+    Vec3 scale(divide(s, parentScale.x), divide(s, parentScale.y), divide(1, parentScale.z));
+    if (t.localScale() != scale) t.setLocalScale(scale);
 }
 
 void Canvas::onCreated() {
@@ -91,6 +109,7 @@ void Canvas::onCreated() {
 }
 
 void Canvas::onActivated() {
+    laidOut_.stamp = 0;
     if (UiSystem* ui = world().service<UiSystem>()) ui->registry().canvasActivated();
     refresh();
 }

@@ -11,6 +11,7 @@
 // top of earlier ones. A canvas nested in another draws as part of it.
 //
 // The object of a canvas needs a RectTransform; one is added when missing.
+#include <cstdint>
 #include <string>
 
 #include "engine/core/component.h"
@@ -42,7 +43,7 @@ public:
     void setMatchWidthOrHeight(float t) { matchWidthOrHeight_ = t; }
 
     int sortingOrder() const { return sortingOrder_; }
-    void setSortingOrder(int order) { sortingOrder_ = order; }
+    void setSortingOrder(int order);
 
     // Width and height in canvas units.
     Vec2 size() const;
@@ -61,11 +62,23 @@ public:
     static void describe(ClassBuilder<Canvas>& c);
 
 private:
+    friend class UiSystem;
+    // What the interface system last laid out this canvas for: a canvas whose
+    // tree, placement and screen have not changed since is left alone.
+    struct LaidOut {
+        std::uint64_t stamp = 0;  // 0: never, or activated since
+        int screenWidth = 0;
+        int screenHeight = 0;
+        float scale = 0;
+    };
+    void changed();
+
     std::string renderMode_ = "ScreenSpace";
     float scaleFactor_ = 1;
     Vec2 referenceResolution_{0, 0};
     float matchWidthOrHeight_ = 0;
     int sortingOrder_ = 0;
+    LaidOut laidOut_;
 };
 
 }  // namespace Kelvane::Engine

@@ -50,13 +50,30 @@ void GridLayoutGroup::describe(ClassBuilder<GridLayoutGroup>& c) {
 }
 
 G::Corner GridLayoutGroup::startCorner() const { return optionValue<Corner>(startCorner_, kCorners); }
-void GridLayoutGroup::setStartCorner(Corner c) { startCorner_ = optionName<Corner>(c, kCorners); }
+void GridLayoutGroup::setStartCorner(Corner c) {
+    startCorner_ = optionName<Corner>(c, kCorners);
+    transform().markTreeChanged();
+}
 G::Axis GridLayoutGroup::startAxis() const { return optionValue<Axis>(startAxis_, kAxes); }
-void GridLayoutGroup::setStartAxis(Axis a) { startAxis_ = optionName<Axis>(a, kAxes); }
+void GridLayoutGroup::setStartAxis(Axis a) {
+    startAxis_ = optionName<Axis>(a, kAxes);
+    transform().markTreeChanged();
+}
 G::Constraint GridLayoutGroup::constraint() const { return optionValue<Constraint>(constraint_, kConstraints); }
 void GridLayoutGroup::setConstraint(Constraint c, int count) {
     constraint_ = optionName<Constraint>(c, kConstraints);
     constraintCount_ = count;
+    transform().markTreeChanged();
+}
+
+void GridLayoutGroup::setCellSize(Vec2 size) {
+    cellSize_ = size;
+    transform().markTreeChanged();
+}
+
+void GridLayoutGroup::setSpacing(Vec2 s) {
+    spacing_ = s;
+    transform().markTreeChanged();
 }
 
 int GridLayoutGroup::cellsPerLine(Vec2 area, int cells) const {

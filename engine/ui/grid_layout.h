@@ -7,7 +7,8 @@
 // constraint fixes the column or row count. Children are tied to the start
 // corner, so they keep their place when the container grows.
 //
-// The interface system lays grids out every frame; layout() does it at once.
+// The interface system lays grids out in every frame in which their tree
+// changed (see UiSystem); layout() does it at once.
 #include <string>
 
 #include "engine/core/component.h"
@@ -24,9 +25,9 @@ public:
     enum class Constraint { Flexible, FixedColumnCount, FixedRowCount };
 
     Vec2 cellSize() const { return cellSize_; }
-    void setCellSize(Vec2 size) { cellSize_ = size; }
+    void setCellSize(Vec2 size);
     Vec2 spacing() const { return spacing_; }
-    void setSpacing(Vec2 s) { spacing_ = s; }
+    void setSpacing(Vec2 s);
     Corner startCorner() const;
     void setStartCorner(Corner c);
     Axis startAxis() const;

@@ -118,12 +118,16 @@ void RectTransform::setSizeDelta(Vec2 d) { setPlacement(anchorMin_, anchorMax_, 
 
 void RectTransform::setPivot(Vec2 p) {
     Vec2 at = anchoredPosition();
+    if (p != pivot_) transform().markTreeChanged();
     pivot_ = p;
     setPlacement(anchorMin_, anchorMax_, sizeDelta_, at);
 }
 
 void RectTransform::setPlacement(Vec2 min, Vec2 max, Vec2 sizeDelta, Vec2 anchoredPosition) {
     sync();
+    // Children are laid out against this rectangle: a new size or anchors
+    // are a change of the tree even when this element does not move.
+    if (min != anchorMin_ || max != anchorMax_ || sizeDelta != sizeDelta_) transform().markTreeChanged();
     anchorMin_ = min;
     anchorMax_ = max;
     sizeDelta_ = sizeDelta;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -19,7 +20,7 @@ namespace {
 template <class F>
 void visitGraphics(const GameObject& object, F& visit) {
     for (const auto& c : object.components())
-        if (auto* g = dynamic_cast<Graphic*>(c.get())) visit(*g);
+        if (auto* g = componentAs<Graphic>(c.get())) visit(*g);
     for (Transform* child : object.transform().children())
         if (child->gameObject().activeSelf()) visitGraphics(child->gameObject(), visit);
 }
@@ -34,22 +35,32 @@ void clickOnce(Button* b, std::vector<Button*>& clicked) {
     b->click();
 }
 
-bool drawnAsRoot(const Canvas* c) { return c && c->isActiveAndEnabled() && c->isRootCanvas(); }
+bool drawnAsRoot(const Canvas* c) {
+    return c && c->isActiveAndEnabled() && !c->gameObject().destroyPending() && c->isRootCanvas();
+}
 
-// Calls visit(canvas) for every active root canvas, in draw order. Walks the
-// service's list by index and checks each canvas as it comes, so a hook that
-// changes the interface meanwhile cannot leave it reading a stale entry.
+// Calls visit(canvas) for every active root canvas, in draw order (only the
+// screen-space ones with screenOnly). Walks the service's list by index and
+// checks each canvas as it comes, so a hook that changes the interface
+// meanwhile cannot leave it reading a stale entry.
 template <class F>
-void forEachCanvasInDrawOrder(const World& world, F&& visit) {
+void forEachCanvasInDrawOrder(const World& world, F&& visit, bool screenOnly = false) {
     if (UiSystem* ui = world.service<UiSystem>()) {
-        const SceneMembers<Canvas>& canvases = ui->registry().canvasesInOrder(world);
+        InterfaceRegistry& registry = ui->registry();
+        const SceneMembers<Canvas>& canvases = registry.canvasesInOrder(world);
+        if (screenOnly) {
+            const std::vector<std::size_t>& screen = registry.screenCanvases(world);
+            for (std::size_t i = 0; i < screen.size(); ++i)
+                if (Canvas* c = canvases.at(screen[i]); drawnAsRoot(c) && c->isScreenSpace()) visit(*c);
+            return;
+        }
         for (std::size_t i = 0; i < canvases.size(); ++i)
             if (Canvas* c = canvases.at(i); drawnAsRoot(c)) visit(*c);
         return;
     }
     std::vector<Canvas*> roots;
     for (Canvas* c : world.findObjectsOfType<Canvas>())
-        if (drawnAsRoot(c)) roots.push_back(c);
+        if (drawnAsRoot(c) && (!screenOnly || c->isScreenSpace())) roots.push_back(c);
     std::stable_sort(roots.begin(), roots.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder() < b->sortingOrder(); });
     for (Canvas* c : roots) visit(*c);
@@ -83,10 +94,35 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder(const World& world) {
     return out;
 }
 
+// The newest change a canvas's layout depends on: its tree and its own
+// placement along the parent chain (a screen canvas's scale follows it).
+static std::uint64_t layoutStamp(const Canvas& c) {
+    const Transform& t = c.transform();
+    return std::max(t.treeChangeStamp(), t.worldChangeStamp());
+}
+
+bool UiSystem::needsLayout(const Canvas& c) {
+    const Canvas::LaidOut& last = c.laidOut_;
+    if (last.stamp == 0 || layoutStamp(c) > last.stamp) return true;
+    if (!c.isScreenSpace()) return false;
+    const Screen& screen = c.world().screen();
+    return screen.width != last.screenWidth || screen.height != last.screenHeight || c.scaleFactor() != last.scale;
+}
+
+void UiSystem::layoutCanvas(Canvas& c) {
+    const std::uint64_t before = layoutStamp(c);
+    c.refresh();
+    layoutTree(c.gameObject(), nullptr, Vec2(0, 0));
+    // A layout that moved something is checked once more by the next one,
+    // which then finds it settled.
+    const std::uint64_t after = layoutStamp(c);
+    const Screen& screen = c.world().screen();
+    c.laidOut_ = {after == before ? after : before, screen.width, screen.height, c.scaleFactor()};
+}
+
 void UiSystem::layout(World& world) {
     forEachCanvasInDrawOrder(world, [](Canvas& c) {
-        c.refresh();
-        layoutTree(c.gameObject(), nullptr, Vec2(0, 0));
+        if (needsLayout(c)) layoutCanvas(c);
     });
 }
 
@@ -95,9 +131,7 @@ Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
     auto visit = [&](Graphic& g) {
         if (g.catchesPointerAt(point)) top = &g;
     };
-    forEachCanvasInDrawOrder(world, [&](Canvas& c) {
-        if (c.isScreenSpace()) visitGraphics(c.gameObject(), visit);
-    });
+    forEachCanvasInDrawOrder(world, [&](Canvas& c) { visitGraphics(c.gameObject(), visit); }, true);
     return top;
 }
 
@@ -183,9 +217,7 @@ void forEachClickableButton(const World& world, F&& visit) {
         for (Transform* child : object.transform().children())
             if (child->gameObject().activeSelf()) self(self, child->gameObject());
     };
-    forEachCanvasInDrawOrder(world, [&](Canvas& c) {
-        if (c.isScreenSpace()) walk(walk, c.gameObject());
-    });
+    forEachCanvasInDrawOrder(world, [&](Canvas& c) { walk(walk, c.gameObject()); }, true);
 }
 
 Vec2 centreOf(const Button& b) {

@@ -10,12 +10,17 @@
 //   afterUpdate lays out again, so what the frame changed (and what the
 //               animation system, added before this one, posed) is in place
 //               for drawing, and shows the selected button as selected.
+// Each pass lays out only the canvases whose tree changed since they were
+// last laid out (Transform::treeChangeStamp: placements, objects turned on or
+// off, components joining, rectangle and grid settings), whose own placement
+// moved, or, for screen-space ones, whose screen size or scale changed; a
+// steady canvas costs a compare of stamps.
 // Add it to the world after the input system, so beginFrame sees this
 // frame's input, and register it as the world's UiSystem service:
 //     world.addSystem(ui); world.setService<UiSystem>(&ui);
 //
-// Hit testing walks only active screen-space canvases; world-space canvases
-// are drawn but do not catch the pointer.
+// Hit testing walks only active screen-space canvases (kept apart by the
+// registry); world-space canvases are drawn but do not catch the pointer.
 //
 // The service keeps the world's canvases and event systems between frames
 // (interface_registry.h), so a steady frame neither scans the scene nor
@@ -72,6 +77,8 @@ public:
 
 private:
     static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize);
+    static bool needsLayout(const Canvas& c);
+    static void layoutCanvas(Canvas& c);
     void handlePointer(World& world, std::vector<Button*>& clicked);
     void handleTouches(World& world, std::vector<Button*>& clicked);
     void handleSubmit(World& world, std::vector<Button*>& clicked);

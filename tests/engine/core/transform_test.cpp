@@ -155,3 +155,59 @@ TEST_F(WorldTest, ChildIsFoundByNameOrPath) {
 
 }  // namespace
 }  // namespace Kelvane::Engine::Testing
+
+namespace Kelvane::Engine::Testing {
+namespace {
+
+class Plain : public Component {
+    KLV_COMPONENT(Plain, Component)
+};
+KLV_DEFINE_COMPONENT(Plain)
+
+// Root ─ Mid ─ Leaf, Leaf2; Other stands apart. Every change inside Mid's
+// subtree raises the tree stamps of Mid and Root and leaves Other's alone.
+TEST_F(WorldTest, TreeChangeStampRisesAlongTheAncestorsForEveryChangeInTheSubtree) {
+    GameObject& root = world.createObject("Root");
+    GameObject& mid = world.createObject("Mid", &root.transform());
+    GameObject& leaf = world.createObject("Leaf", &mid.transform());
+    world.createObject("Leaf2", &mid.transform());
+    GameObject& other = world.createObject("Other");
+    Plain& plain = leaf.addComponent<Plain>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"leaf moved", [&] { leaf.transform().setLocalPosition({1, 2, 3}); }},
+        {"leaf scaled", [&] { leaf.transform().setLocalScale({2, 2, 2}); }},
+        {"leaf turned off", [&] { leaf.setActive(false); }},
+        {"leaf turned on", [&] { leaf.setActive(true); }},
+        {"component added", [&] { leaf.addComponent<Plain>(); }},
+        {"component disabled", [&] { plain.setEnabled(false); }},
+        {"children reordered", [&] { leaf.transform().setSiblingIndex(1); }},
+        {"marked by a component", [&] { leaf.transform().markTreeChanged(); }},
+        {"child joins", [&] { world.createObject("Leaf3", &mid.transform()); }},
+        {"child leaves", [&] { leaf.transform().setParent(&other.transform()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t rootBefore = root.transform().treeChangeStamp();
+        const std::uint64_t midBefore = mid.transform().treeChangeStamp();
+        const std::uint64_t otherBefore = other.transform().treeChangeStamp();
+        const std::uint64_t midOwn = mid.transform().changeStamp();
+        c.change();
+        EXPECT_GT(mid.transform().treeChangeStamp(), midBefore);
+        EXPECT_GT(root.transform().treeChangeStamp(), rootBefore);
+        EXPECT_EQ(mid.transform().changeStamp(), midOwn);  // Mid itself did not move
+        if (std::string_view(c.what) != "child leaves") {
+            EXPECT_EQ(other.transform().treeChangeStamp(), otherBefore);
+        }
+    }
+    // Nothing changes: nothing rises.
+    const std::uint64_t steady = root.transform().treeChangeStamp();
+    frames.step();
+    EXPECT_EQ(root.transform().treeChangeStamp(), steady);
+}
+
+}  // namespace
+}  // namespace Kelvane::Engine::Testing

@@ -61,6 +61,54 @@ TEST_F(RectTransformTest, StretchedElementTakesItsParentsSizeLessTheDelta) {
     EXPECT_EQ(rt.sizeDelta(), Vec2(-700, -500));
 }
 
+// The frame's layout writes the Transforms themselves (what a renderer reads
+// without asking the rectangle): each kind of change reaches them by the end
+// of the next frame, on screen and world-space canvases alike, and a layout
+// with nothing changed leaves them be.
+TEST_F(RectTransformTest, FrameLayoutFollowsEveryKindOfChangeIntoTheTransforms) {
+    GameObject& screenCanvas = canvas("Screen");
+    GameObject& worldCanvas = canvas("World");
+    worldCanvas.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+    worldCanvas.getComponent<RectTransform>()->setSizeDelta({100, 20});
+    // A badge tied to the top right corner of each canvas.
+    auto badge = [&](GameObject& parent) -> RectTransform& {
+        auto& rt = world.createObject("Badge", &parent.transform()).addComponent<RectTransform>();
+        rt.setPlacement({1, 1}, {1, 1}, {10, 10}, {-5, -5});
+        return rt;
+    };
+    RectTransform& onScreen = badge(screenCanvas);
+    RectTransform& inWorld = badge(worldCanvas);
+    step();
+    auto local = [](const RectTransform& rt) {
+        Vec3 p = rt.transform().localPosition();
+        return Vec2(p.x, p.y);
+    };
+    EXPECT_EQ(local(onScreen), Vec2(395, 295));
+    EXPECT_EQ(local(inWorld), Vec2(45, 5));
+
+    world.screen().width = 1000;  // nothing else moves
+    step();
+    EXPECT_EQ(local(onScreen), Vec2(495, 295));
+    worldCanvas.getComponent<RectTransform>()->setSizeDelta({200, 20});
+    step();
+    EXPECT_EQ(local(inWorld), Vec2(95, 5));
+    screenCanvas.getComponent<Canvas>()->setScaleFactor(2);
+    step();
+    EXPECT_EQ(local(onScreen), Vec2(245, 145));
+    // Moved by hand: taken over as the anchored position, kept when the
+    // parent changes next.
+    inWorld.transform().setLocalPosition({0, 0, 0});
+    step();
+    worldCanvas.getComponent<RectTransform>()->setSizeDelta({100, 20});
+    step();
+    EXPECT_EQ(local(inWorld), Vec2(-50, 0));
+    EXPECT_EQ(inWorld.anchoredPosition(), Vec2(-100, -10));
+
+    const std::uint64_t settled = worldCanvas.transform().treeChangeStamp();
+    step();
+    EXPECT_EQ(worldCanvas.transform().treeChangeStamp(), settled);
+}
+
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPosition) {
     // The crosshair is placed by its world position in screen pixels.
     GameObject& c = canvas("Canvas");
