@@ -21,12 +21,14 @@ void AnimatorStateEntry::describe(RecordBuilder<AnimatorStateEntry>& r) {
 void Animator::describe(ClassBuilder<Animator>& c) {
     c.field<&Animator::states_>("states");
     c.field<&Animator::defaultState_>("defaultState");
+    c.field<&Animator::root_>("root");
 }
 
 Animator::Animator(const Animator& other)
     : AnimationDriver(other),
       states_(other.states_),
       defaultState_(other.defaultState_),
+      root_(other.root_),
       playback_(other.playback_),
       built_(other.built_),
       current_(other.current_),
@@ -123,13 +125,18 @@ const std::string& Animator::fadingStateName() const {
     return previous_ >= 0 ? states_[static_cast<std::size_t>(previous_)].name : none;
 }
 
+GameObject& Animator::poseRoot() {
+    GameObject* root = root_.get();
+    return root ? *root : gameObject();
+}
+
 void Animator::advanceFadingState(float seconds) {
     AnimationState& from = playback_[static_cast<std::size_t>(previous_)];
     fadeElapsed_ += std::isfinite(seconds) && seconds > 0 ? seconds : 0;
     fadingDue_.clear();
     from.advance(seconds, fadingDue_);  // the events of a state being left are not called
     fadingDue_.clear();
-    from.applyPose(gameObject());
+    from.applyPose(poseRoot());
 }
 
 const std::string& Animator::currentStateName() const {
@@ -161,7 +168,7 @@ void Animator::advance(float seconds) {
     AnimationState& s = playback_[static_cast<std::size_t>(index)];
     AssetRef<AnimationClip> keep = s.clipRef();  // events point into it
     if (s.advance(seconds, due)) {
-        s.applyPose(gameObject(), weight);
+        s.applyPose(poseRoot(), weight);
         bool ranOut = !s.playing();
         fireEvents(due);
         // A handler may have played another state meanwhile: that one wins.

@@ -11,6 +11,10 @@
 // on playing under it (without calling its events) while the new state's
 // weight rises linearly from 0 to 1. crossFade() does the same with a time
 // given by the caller.
+//
+// Clip paths start at the animator's own object, or at `root` when it names
+// another object (a model's object below the one that answers the clip
+// events); events always go to the animator's own object.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +46,7 @@ public:
     void addState(std::string name, AssetRef<AnimationClip> clip, float speed = 1, std::string next = {},
                   float fade = 0);
     bool hasState(std::string_view name) const;
+    void setRoot(GameObject* root) { root_.reset(root); }
 
     // False, with a warning in the log, when there is no such state.
     bool play(std::string_view name);
@@ -73,9 +78,11 @@ private:
     int stateToPlay(std::string_view name);
     void enter(int index, float normalizedTime, float fade);
     void advanceFadingState(float seconds);
+    GameObject& poseRoot();
 
     std::vector<AnimatorStateEntry> states_;
     std::string defaultState_;
+    Ref<GameObject> root_;
     std::vector<AnimationState> playback_;
     bool built_ = false;
     int current_ = -1;

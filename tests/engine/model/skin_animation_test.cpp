@@ -101,6 +101,30 @@ TEST_F(SkinAnimation, ClipSettingsBesideTheModelLoopItAndCallEventsOncePerPass) 
     }
 }
 
+TEST_F(SkinAnimation, AnimatorAboveTheModelPosesItThroughItsRootAndHearsTheEvents) {
+    content.write("skin_LINEAR.clips.json", R"({"Bend": {"events": [{"time": 0.15, "function": "Release"}]}})");
+    GltfBuilder::write(content.root() / "skin_LINEAR.gltf", twoJointSkin("LINEAR").gltf());
+    GameObject& enemy = world.createDetached("Enemy");
+    auto& heard = enemy.addComponent<ReleaseCounter>();
+    GameObject& look = world.createDetached("Look", &enemy.transform());
+    look.addComponent<Model>().model = load("skin_LINEAR.gltf");
+    std::string error;
+    auto& animator = enemy.addComponent<Animator>();
+    animator.addState("Bend", assets.load<AnimationClip>("skin_LINEAR.gltf#Bend", error));
+    animator.setRoot(&look);
+    world.addToScene(enemy);
+    driver.step();
+    driver.step();
+    EXPECT_EQ(heard.releases, 1);
+    Quat turn = look.transform().find("Root")->localRotation();
+    EXPECT_NEAR(glm::degrees(glm::angle(turn)), 18, 1e-3f);  // 0.2 of 90°
+    GameObject& copy = world.instantiate(enemy);  // the copy's animator poses the copy's model
+    copy.getComponent<Animator>()->play("Bend", 1.0f);
+    driver.step();
+    EXPECT_NEAR(glm::degrees(glm::angle(copy.transform().find("Look/Root")->localRotation())), 90, 1e-3f);
+    EXPECT_NEAR(glm::degrees(glm::angle(look.transform().find("Root")->localRotation())), 27, 1e-3f);
+}
+
 TEST_F(SkinAnimation, CubicSplineRotationFollowsItsTangents) {
     // Keys at rest and at 90° with zero tangents: at half time the Hermite
     // blend of the two quaternions is their plain average, normalised: 45°.
