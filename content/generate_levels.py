@@ -291,31 +291,27 @@ def shotgun_look():
 
 
 # ---- enemies ------------------------------------------------------------------
-# Built from primitives under Body/Look: the body turns toward the player, the
-# look is what the animator's clips move. Every enemy has the animator states
-# "Idle", "Spawn", "Attack" and "Dead"; its attack clips call ExecuteAttack at
-# the moment of release.
+# Drawn by generated models (content/generate_models.py) under Body/Look: the
+# body turns toward the player, the model's skeleton or nodes are what the
+# animator's clips move, and invisible colliders beside the model take the
+# hits. Every enemy has the animator states "Idle", "Spawn", "Attack" and
+# "Dead"; its attack clips call ExecuteAttack at the moment of release.
 
-GHOUL = (0.36, 0.30, 0.46)
-GHOUL_SKIN = (0.62, 0.70, 0.52)
-BRUTE = (0.50, 0.28, 0.20)
-WISP = (0.30, 0.75, 0.85)
-EYES = (1.0, 0.2, 0.1)
+GHOUL = (0.36, 0.30, 0.46)  # the death burst's shards
 
 
-def enemy_states(kind, release):
-    """The clips of one kind of enemy: a breathing idle, a rise out of the
-    ground, a lunge or a throw that releases at `release`, and a collapse."""
-    idle = clip_file(kind + "Idle", 1.2, [curve("Body/Look", "localPosition.y", [[0, 0], [0.6, 0.06], [1.2, 0]])],
-                     wrap="Loop")
-    spawn = clip_file(kind + "Spawn", 0.5, scale_curves("Body/Look", [[0, 0.05], [0.5, 1]]))
-    attack = clip_file(kind + "Attack", 0.6, [
-        curve("Body/Look", "localPosition.z", [[0, 0], [release, 0.45], [0.6, 0]]),
-        curve("Body/Look", "localEulerAngles.x", [[0, 0], [release, 18], [0.6, 0]])], events=[(release, "ExecuteAttack")])
-    dead = clip_file(kind + "Dead", 0.4, scale_curves("Body/Look", [[0, 1], [0.4, 0.05]]))
-    return comp("Animator", defaultState="Idle", states=[
-        {"name": "Idle", "clip": idle}, {"name": "Spawn", "clip": spawn, "next": "Idle"},
-        {"name": "Attack", "clip": attack, "next": "Idle"}, {"name": "Dead", "clip": dead}])
+def enemy_states(model, look_path, idle="Idle"):
+    """The animator of an enemy drawn by a generated model (see
+    content/generate_models.py): its states play the model's animations,
+    posing the model's own object; the attack clip's release calls
+    ExecuteAttack on the enemy (set in the model's .clips.json)."""
+    def clip(name):
+        return "models/%s.glb#%s" % (model, name)
+    return comp("Animator", defaultState="Idle", root=look_path + "/Model", states=[
+        {"name": "Idle", "clip": clip(idle), "fade": 0.2},
+        {"name": "Spawn", "clip": clip("Spawn"), "next": "Idle"},
+        {"name": "Attack", "clip": clip("Attack"), "next": "Idle", "fade": 0.1},
+        {"name": "Dead", "clip": clip("Death"), "fade": 0.1}])
 
 
 def health_bar(height):
@@ -327,61 +323,53 @@ def health_bar(height):
                position=[0, height, 0], scale=[0.01, 0.01, 0.01])
 
 
+def hit_box(name, position, collider):
+    """An invisible collider the enemy's damage areas name (the model draws)."""
+    return obj(name, [collider], position=[round(v, 3) for v in position])
+
+
 def ghoul_look():
-    """A hunched walker: a capsule body, a pale head with glowing eyes, long
-    arms reaching forward."""
-    return [shape("Torso", "capsule", [0, 1.0, 0], [0.7, 0.55, 0.5], GHOUL),
-            shape("Head", "sphere", [0, 1.75, 0.08], [0.45, 0.45, 0.45], GHOUL_SKIN),
-            shape("EyeLeft", "sphere", [-0.1, 1.8, 0.28], [0.09, 0.06, 0.05], EYES, glow=(1.0, 0.15, 0.05)),
-            shape("EyeRight", "sphere", [0.1, 1.8, 0.28], [0.09, 0.06, 0.05], EYES, glow=(1.0, 0.15, 0.05)),
-            shape("ArmLeft", "cube", [-0.42, 1.15, 0.3], [0.14, 0.14, 0.7], GHOUL_SKIN),
-            shape("ArmRight", "cube", [0.42, 1.15, 0.3], [0.14, 0.14, 0.7], GHOUL_SKIN)]
+    """The hunched walker model, its walk as its idle; colliders on its
+    torso and head."""
+    return "walker", "Walk", [hit_box("Torso", [0, 1.05, 0], comp("BoxCollider", size=[0.6, 1.1, 0.5])),
+                              hit_box("Head", [0, 1.85, 0.05], comp("SphereCollider", radius=0.25))]
 
 
 def brute_look():
-    """A broad thrower with a glowing ball ready in its raised right hand."""
-    return [shape("Torso", "cube", [0, 1.05, 0], [1.0, 1.1, 0.6], BRUTE),
-            shape("Head", "sphere", [0, 1.85, 0.05], [0.5, 0.45, 0.45], BRUTE),
-            shape("EyeLeft", "sphere", [-0.12, 1.9, 0.26], [0.1, 0.06, 0.05], EYES, glow=(1.0, 0.5, 0.05)),
-            shape("EyeRight", "sphere", [0.12, 1.9, 0.26], [0.1, 0.06, 0.05], EYES, glow=(1.0, 0.5, 0.05)),
-            shape("ArmLeft", "cube", [-0.65, 1.0, 0], [0.25, 0.8, 0.25], BRUTE),
-            obj("Hand", children=[shape("Arm", "cube", [0, 0, 0], [0.25, 0.8, 0.25], BRUTE),
-                                  shape("Ball", "sphere", [0, 0.5, 0], [0.3, 0.3, 0.3], GOLD, glow=(0.9, 0.4, 0.0))],
-                position=[0.65, 1.6, 0.1], rotation=[-30, 0, 0])]
+    """The broad brute model with the glowing ball in its right hand, where
+    its throws start."""
+    return "brute", "Idle", [hit_box("Torso", [0, 1.15, 0], comp("BoxCollider", size=[0.9, 1.2, 0.6])),
+                             hit_box("Head", [0, 2.0, 0.05], comp("SphereCollider", radius=0.28)),
+                             obj("Hand", children=[obj("Ball", position=[0, 0.4, 0.3])], position=[0.38, 0.9, 0.2])]
 
 
 def wisp_look():
-    """A glowing orb with two flat wings and a dark eye."""
-    return [shape("Torso", "sphere", [0, 0, 0], [0.7, 0.7, 0.7], WISP, glow=(0.1, 0.45, 0.55)),
-            shape("Head", "sphere", [0, 0.05, 0.3], [0.22, 0.22, 0.12], (0.05, 0.05, 0.1)),
-            shape("WingLeft", "cube", [-0.55, 0.1, 0], [0.6, 0.04, 0.35], WHITE, rotation=[0, 0, 15]),
-            shape("WingRight", "cube", [0.55, 0.1, 0], [0.6, 0.04, 0.35], WHITE, rotation=[0, 0, -15])]
+    """The flying drone model, its body a ball collider and its eye the head."""
+    return "drone", "Fly", [hit_box("Torso", [0, 0, 0], comp("SphereCollider", radius=0.45)),
+                            hit_box("Head", [0, -0.02, 0.36], comp("SphereCollider", radius=0.15))]
 
 
 def enemy(name, position, look, attacks, health=10, bonus=200, bar_height=2.4, delay=(2, 4), movers=(),
-          head_collider=0.5, torso_collider=(1, 1, 1), release=0.3, kind="Ghoul", muzzles=(), spawned=False,
-          yaw=0):
+          muzzles=(), spawned=False, yaw=0):
     """An enemy waiting hidden for its wave (unless `spawned`). Its head area
     doubles damage and bonus. `attacks` are (name, fields) of KLVAttackType
     components on children of "Attacks"."""
     path = "Enemies/" + name
     look_path = path + "/Body/Look"
-    parts = look()
-    for part in parts:
-        if part["name"] == "Torso":
-            part["components"].append(comp("BoxCollider", size=list(torso_collider)))
-        if part["name"] == "Head":
-            part["components"].append(comp("SphereCollider", radius=head_collider))
+    model, idle, parts = look()
+    # The model's own renderer stands for all its parts: the hit flash on it
+    # lights the whole model.
+    parts = [obj("Model", [comp("Model", model="models/%s.glb" % model), comp("Renderer")])] + parts
     fields = dict(isSpawned=spawned, health=health, bonus=bonus, healthBar=path + "/HealthBar",
                   hitEffect={"template": "HitSpark"}, deathEffect={"template": "EnemyBurst"},
-                  spawnEffect={"template": "SpawnSmoke"}, flashObject=look_path + "/Torso",
+                  spawnEffect={"template": "SpawnSmoke"}, flashObject=look_path + "/Model",
                   enemyBody=path + "/Body", attackDelayRange=list(delay),
                   attackTypes=[path + "/Attacks/" + a for a, _ in attacks],
                   damageAreas=[{"hitArea": look_path + "/Head", "damageMultiplier": 2, "bonusMultiplier": 2},
                                {"hitArea": look_path + "/Torso", "damageMultiplier": 1, "bonusMultiplier": 1}])
     if muzzles:
         fields["muzzles"] = [look_path + "/" + m for m in muzzles]
-    return obj(name, [comp("KLVEnemy", **fields), enemy_states(kind, release)] + list(movers), [
+    return obj(name, [comp("KLVEnemy", **fields), enemy_states(model, look_path, idle)] + list(movers), [
         obj("Body", children=[obj("Look", children=parts)]),
         health_bar(bar_height),
         obj("Attacks", children=[obj(a, [comp("KLVAttackType", **f)]) for a, f in attacks]),
@@ -411,7 +399,7 @@ def flier(name, position, box_size, diver=False, **extra):
         attacks = [("Spit", dict(projectile={"template": "Fireball"}, attackDamage=1, attackRange=0.5,
                                  hurtEffect="pictures/splash.png"))]
     return enemy(name, position, wisp_look, attacks, health=5, bonus=150, bar_height=0.7, movers=movers,
-                 head_collider=0.6, kind="Wisp", delay=(3, 5), muzzles=[] if diver else ["Torso"], **extra)
+                 delay=(3, 5), muzzles=[] if diver else ["Torso"], **extra)
 
 
 def thrower(name, position, **extra):
@@ -419,8 +407,7 @@ def thrower(name, position, **extra):
     return enemy(name, position, brute_look,
                  [("Hurl", dict(projectile={"template": "Fireball"}, attackDamage=1, attackRange=0.5,
                                 hurtEffect="pictures/splash.png"))],
-                 health=15, bonus=300, bar_height=2.6, kind="Brute", muzzles=["Hand/Ball"], release=0.35,
-                 delay=(2.5, 4), **extra)
+                 health=15, bonus=300, bar_height=2.6, muzzles=["Hand/Ball"], delay=(2.5, 4), **extra)
 
 
 def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(), enemies=()):
@@ -442,7 +429,11 @@ def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(
                                                      soundHit="sounds/hit.wav"), **(player_fields or {})))],
             # The camera sits in the head, so the jolt of a blow turns it
             # without undoing where the head looks.
+            # The pistol model is held low on the right, in view.
             [obj("Head", children=[obj("Camera", [comp("Camera", fieldOfView=60), comp("KLVCameraShake")],
+                                       [obj("ViewWeapon", [comp("Model", model="models/pistol.glb")],
+                                            position=[0.15, -0.13, 0.42], rotation=[-4, -3, 0],
+                                            scale=[0.45, 0.45, 0.45])],
                                        tag="MainCamera")])], position=list(start)),
         obj("Ground", [comp("BoxCollider", size=[200, 0.2, 200])], position=[0, -0.1, 0]),
     ] + environment() + ([obj("Scenery", children=list(scenery))] if scenery else []) + [
@@ -580,17 +571,18 @@ def windows(name, x0, x1, z, y0, rows, color, spacing=2.0, facing_z=True):
     return obj(name, children=panes)
 
 
+def prop(name, model, position, yaw=0, size=1.0):
+    """A generated model (content/generate_models.py) standing on the ground."""
+    return obj(name, [comp("Model", model="models/%s.glb" % model)], position=[round(v, 3) for v in position],
+               rotation=[0, round(yaw, 2), 0] if yaw else None, scale=[size] * 3 if size != 1.0 else None)
+
+
 def crate(name, x, z, size=1.0, y=0, yaw=0):
-    return obj(name, children=[
-        shape("Box", "cube", [x, y + size / 2, z], [size, size, size], WOOD, yaw, texture="wood"),
-        box("Band", x, z, [size * 1.02, size * 0.16, size * 1.02], WOOD_DARK, y + size * 0.42, yaw),
-    ])
+    return prop(name, "crate", [x, y, z], yaw, size)
 
 
 def barrel(name, x, z):
-    return obj(name, children=[column("Staves", x, z, 0.4, 1.1, WOOD),
-                               column("Hoop", x, z, 0.42, 0.1, WOOD_DARK, y=0.8),
-                               column("Hoop2", x, z, 0.42, 0.1, WOOD_DARK, y=0.2)])
+    return prop(name, "barrel", [x, 0, z])
 
 
 def tree(name, x, z, height=3.0, crown=2.6):
