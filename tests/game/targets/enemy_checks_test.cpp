@@ -21,8 +21,8 @@ constexpr const char* kScene = R"({"objects": [
     {"name": "Good", "components": [
       {"class": "KLVEnemy", "fields": {"attackTypes": ["Enemies/Good/Claw", "Enemies/Good/Hurl"],
                                        "muzzles": ["Enemies/Good/Hand"]}},
-      {"class": "Animator", "fields": {"states": [{"name": "Attack", "clip": "animations/GhoulAttack.json"},
-                                                  {"name": "Throw", "clip": "animations/BruteAttack.json"}]}}],
+      {"class": "Animator", "fields": {"states": [{"name": "Attack", "clip": "models/walker.glb#Attack"},
+                                                  {"name": "Throw", "clip": "models/brute.glb#Attack"}]}}],
      "children": [
       {"name": "Hand"},
       {"name": "Claw", "components": [{"class": "KLVAttackType"}]},
@@ -33,7 +33,7 @@ constexpr const char* kScene = R"({"objects": [
       {"class": "KLVEnemy", "fields": {"attackTypes": ["Enemies/NoMuzzles/Hurl"]}}],
      "children": [
       {"name": "Look", "components": [{"class": "Animator", "fields": {"states": [
-        {"name": "Idle", "clip": "animations/GhoulIdle.json"}]}}]},
+        {"name": "Idle", "clip": "models/walker.glb#Idle"}]}}]},
       {"name": "Hurl", "components": [{"class": "KLVAttackType", "fields": {
         "attackAnimation": "Throw", "projectile": {"template": "Fireball"}}}]}]},
     {"name": "NoAnimator", "components": [
