@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "app/headless_run.h"
+#include "app/input_recorder.h"
 #include "app/json_output.h"
 #include "app/report.h"
 #include "app/window_play.h"
@@ -32,6 +33,23 @@ int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::
     return ok ? 0 : 1;
 }
 
+// A recorded script carries its session's seed, screen, frame time and
+// length, so a replay matches it; values given on the command line win.
+Options withRecording(const Options& options) {
+    Options o = options;
+    const std::optional<RecordingInfo> info = o.run.input ? readRecordingInfo(*o.run.input) : std::nullopt;
+    if (!info) return o;
+    if (!o.run.seedGiven) o.run.seed = info->seed;
+    if (!o.run.screenGiven) {
+        o.run.screenWidth = info->screenWidth;
+        o.run.screenHeight = info->screenHeight;
+    }
+    o.run.phone = o.run.phone || info->phone;
+    if (!o.run.frameTimeGiven) o.run.frameTime = info->frameTime;
+    if (!o.run.secondsGiven && info->frames > 0) o.run.seconds = static_cast<double>(info->frames) * o.run.frameTime;
+    return o;
+}
+
 }  // namespace
 
 int runGuarded(const std::function<int()>& command, std::ostream& err) {
@@ -59,9 +77,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         case CommandKind::Help: out << usageText(); return 0;
         case CommandKind::Scenes: return listScenes(o, out, err);
         case CommandKind::Check: return checkFiles(o, out, err);
-        case CommandKind::Run: return runScene(o, out, err);
+        case CommandKind::Run: return runScene(withRecording(o), out, err);
         case CommandKind::Play: return playScene(o, out, err);
-        case CommandKind::Shot: return shootScene(o, out, err);
+        case CommandKind::Shot: return shootScene(withRecording(o), out, err);
     }
     return 2;
 }

@@ -1,8 +1,11 @@
 #include "app/level_state.h"
 
 #include "app/report.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/flow/game_controller.h"
+#include "game/player/player.h"
 
 namespace Kelvane::App {
 
@@ -29,6 +32,17 @@ const char* toString(LevelEnd end) {
         case LevelEnd::GameOver: return "game over";
     }
     return "?";
+}
+
+bool crosshairShown(const World& world) {
+    KLVGameController* c = findController(world);
+    if (!c || c->isGameOver || c->isPaused) return false;
+    for (const KLVPlayer* player : {c->playerObject.get(), c->player2Object.get()}) {
+        if (!player || !player->crosshair) continue;
+        const Image* image = player->crosshair->gameObject().getComponent<Image>();
+        if (image && image->isActiveAndEnabled()) return true;
+    }
+    return false;
 }
 
 LevelEnd shownLevelEnd(const World& world) {

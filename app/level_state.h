@@ -15,6 +15,11 @@ enum class LevelEnd { None, Victory, GameOver };
 LevelEnd shownLevelEnd(const Engine::World& world);
 const char* toString(LevelEnd end);
 
+// Whether a player's crosshair is on screen in play (not paused, not ended):
+// the system mouse pointer is hidden then, and shown over menus and end
+// screens.
+bool crosshairShown(const Engine::World& world);
+
 // The texts of the active UI texts under the canvas of that end, in tree
 // order; for a game over also the score line, which sits under the victory
 // canvas.

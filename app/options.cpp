@@ -59,9 +59,11 @@ std::string parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         else if (a == "--dump") run.dump = v;
         else if (a == "--seed") {
             if (!parseUnsigned(v, run.seed)) return "--seed needs a whole number of 0 or more, not \"" + v + "\"";
+            run.seedGiven = true;
         } else if (a == "--dt") {
             if (!parsePositiveNumber(v, run.frameTime) || run.frameTime > 1)
                 return "--dt needs a frame time in seconds above 0 and at most 1, not \"" + v + "\"";
+            run.frameTimeGiven = true;
         } else if (a == "--seconds") {
             if (!parsePositiveNumber(v, run.seconds) || run.seconds > 24 * 3600)
                 return "--seconds needs a number of seconds above 0 (at most a day), not \"" + v + "\"";
@@ -69,6 +71,7 @@ std::string parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         } else if (a == "--screen") {
             if (!parseScreen(v, run.screenWidth, run.screenHeight))
                 return "--screen needs WIDTHxHEIGHT in pixels (1 to 16384 each), not \"" + v + "\"";
+            run.screenGiven = true;
         }
         return {};
     }
@@ -83,9 +86,10 @@ const char* usageText() {
            "  kelvane run SCENE [--input FILE] [--seed N] [--dt SECONDS] [--seconds S] [--until-end]\n"
            "                    [--autoplay] [--screen WIDTHxHEIGHT] [--phone] [--report FILE|-] [--dump FILE|-]\n"
            "                    [--prefs FILE]\n"
-           "  kelvane play [SCENE] [--window|--headless] [--no-msaa] [--prefs FILE]\n"
+           "  kelvane play [SCENE] [--window|--headless] [--no-msaa] [--gizmos] [--record FILE] [--seconds S]\n"
+           "               [--prefs FILE]\n"
            "  kelvane shot SCENE --out FILE.png [--seconds S] [--autoplay|--input FILE] [--screen WIDTHxHEIGHT]\n"
-           "                     [--seed N] [--dt SECONDS] [--phone] [--no-msaa]\n"
+           "                     [--seed N] [--dt SECONDS] [--phone] [--no-msaa] [--gizmos]\n"
            "  kelvane scenes\n"
            "  kelvane check FILE...\n"
            "every command also takes --content DIR (default: content)\n";
@@ -120,6 +124,15 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             o.run.multisample = false;
             continue;
         }
+        if ((o.command == CommandKind::Play || o.command == CommandKind::Shot) && a == "--gizmos") {
+            o.run.gizmos = true;
+            continue;
+        }
+        if (o.command == CommandKind::Play && a == "--record") {
+            if (i + 1 >= args.size()) return fail("--record needs a file");
+            o.run.record = args[++i];
+            continue;
+        }
         if (o.command == CommandKind::Shot && a == "--out") {
             if (i + 1 >= args.size()) return fail("--out needs a file");
             o.run.out = args[++i];
@@ -131,7 +144,7 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!error.empty()) return fail(error);
             if (consumed) {
                 if (o.command == CommandKind::Play && a != "--seed" && a != "--screen" && a != "--phone" && a != "--dt" &&
-                    a != "--prefs")
+                    a != "--seconds" && a != "--prefs")
                     return fail("play does not take " + a + " (use run)");
                 if (o.command == CommandKind::Shot && (a == "--report" || a == "--dump" || a == "--until-end"))
                     return fail("shot does not take " + a + " (use run)");

@@ -14,13 +14,16 @@ struct RunOptions {
     std::string scene;                 // a scene-list name, or a path to a scene file
     std::optional<std::string> input;  // scripted input file
     std::uint64_t seed = 1;
+    bool seedGiven = false;
     double frameTime = 1.0 / 60.0;
+    bool frameTimeGiven = false;
     double seconds = 60;               // of unscaled time
     bool secondsGiven = false;
     bool untilEnd = false;
     bool autoplay = false;
     int screenWidth = 1280;
     int screenHeight = 720;
+    bool screenGiven = false;
     bool phone = false;
     std::optional<std::string> report;  // a file, or "-" for standard output
     std::optional<std::string> dump;    // a file, or "-" for standard output
@@ -30,6 +33,8 @@ struct RunOptions {
     bool multisample = true;            // play, shot: smooth edges (--no-msaa turns it off)
     std::string out;                    // shot: the PNG file to write
     std::optional<std::string> prefs;   // the preferences file (--prefs); else the user's own
+    std::optional<std::string> record;  // play: write what the player did as an input script
+    bool gizmos = false;                // play: draw the components' editor drawing over the game
 };
 
 struct Options {

@@ -45,6 +45,11 @@ int shootScene(const Options& options, std::ostream& out, std::ostream& err) {
             return 1;
         }
         target.bind();
+        DebugDrawCollector gizmos;
+        if (options.run.gizmos) {
+            run.world().drawDebug(gizmos);
+            renderer.gizmos = &gizmos;
+        }
         renderer.render(run.world(), width, height);
         std::vector<std::uint8_t> pixels = target.readPixels();
         for (std::size_t i = 3; i < pixels.size(); i += 4) pixels[i] = 255;  // a screenshot is opaque

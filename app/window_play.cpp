@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 
+#include <cmath>
 #include <memory>
 
 #include "app/headless_run.h"
+#include "app/input_recorder.h"
 #include "app/level_state.h"
 #include "app/progress.h"
 #include "engine/platform/application.h"
@@ -28,6 +30,7 @@ WindowPlayOutcome noWindow(std::string reason) { return {false, 0, std::move(rea
 struct Session {
     Screen screen;
     std::unique_ptr<SdlInputSource> input;
+    std::unique_ptr<InputRecorder> recorder;  // between the device and the runtime, when recording
     OpenAlAudioBackend audio;
     std::unique_ptr<Runtime> runtime;
     ~Session() { runtime.reset(); }
@@ -42,28 +45,45 @@ void followWindowSize(const SdlWindow& window, World& world) {
     }
 }
 
-int runFrames(SdlWindow& window, Session& session, GlRenderer& renderer, ProgressPrinter& progress) {
+int runFrames(SdlWindow& window, Session& session, GlRenderer& renderer, ProgressPrinter& progress,
+              const RunOptions& run) {
     World& world = session.runtime->world();
+    // A recorded session steps by the fixed frame time, as its replay will.
+    const bool fixedSteps = session.recorder != nullptr;
+    const auto lastFrame = run.secondsGiven
+                               ? static_cast<unsigned long long>(std::ceil(run.seconds / run.frameTime - 1e-9))
+                               : 0ull;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     LevelEnd shown = LevelEnd::None;
+    int pointer = -1;  // SDL_ENABLE or SDL_DISABLE once set
+    DebugDrawCollector gizmos;
     while (true) {
         session.input->pump();
         if (session.input->quitRequested() || session.runtime->application().quitRequested()) break;
         followWindowSize(window, world);
         Uint64 now = SDL_GetPerformanceCounter();
-        world.step(static_cast<double>(now - last) / frequency);
+        world.step(fixedSteps ? run.frameTime : static_cast<double>(now - last) / frequency);
         last = now;
+        if (lastFrame && world.time().frameCount() >= lastFrame) break;
         progress.afterFrame(world);
         LevelEnd end = shownLevelEnd(world);
         if (end != LevelEnd::None && shown == LevelEnd::None) progress.printEnd(world, end);
         shown = end;
+        // The crosshair stands in for the pointer during play.
+        const int wanted = crosshairShown(world) ? SDL_DISABLE : SDL_ENABLE;
+        if (wanted != pointer) SDL_ShowCursor(pointer = wanted);
 
         int w = 0, h = 0;
         window.drawableSize(w, h);
         if (w <= 0 || h <= 0) {  // minimised: nothing to draw
             SDL_Delay(10);
             continue;
+        }
+        if (run.gizmos) {
+            gizmos.clear();
+            world.drawDebug(gizmos);
+            renderer.gizmos = &gizmos;
         }
         renderer.render(world, w, h);
         window.swap();
@@ -84,6 +104,7 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     settings.width = run.screenWidth;
     settings.height = run.screenHeight;
     settings.desktopOnly = true;
+    settings.resizable = !run.record;  // a recording keeps its screen size
     std::string error;
     if (!window.open(settings, error)) return noWindow(error);
     GlRenderer renderer([&err](const std::string& problem) { err << "kelvane: " << problem << "\n"; });
@@ -100,6 +121,10 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     ro.contentRoot = options.contentRoot;
     ro.input = session.input.get();
     ro.preferencesFile = preferencesFileOf(run);
+    if (run.record) {
+        session.recorder = std::make_unique<InputRecorder>(*session.input);
+        ro.input = session.recorder.get();
+    }
     ro.openWebAddresses = true;
     std::string audioError;
     if (session.audio.open(audioError)) ro.audio = &session.audio;
@@ -114,7 +139,18 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     }
     out << "kelvane: playing \"" << run.scene << "\" in a window; close it to quit\n";
     ProgressPrinter progress(out);
-    return {true, runFrames(window, session, renderer, progress), {}};
+    int status = runFrames(window, session, renderer, progress, run);
+    if (session.recorder) {
+        RecordingInfo info{run.seed, world.screen().width, world.screen().height, run.phone, run.frameTime,
+                           world.time().frameCount()};
+        if (session.recorder->save(*run.record, info, error))
+            out << "kelvane: recorded " << info.frames << " frames to " << *run.record << "\n";
+        else {
+            err << "kelvane: " << error << "\n";
+            status = 1;
+        }
+    }
+    return {true, status, {}};
 }
 
 }  // namespace Kelvane::App

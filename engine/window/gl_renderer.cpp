@@ -14,7 +14,7 @@ GlRenderer::GlRenderer(std::function<void(const std::string&)> report) : interfa
 GlRenderer::~GlRenderer() { releaseMultisample(); }
 
 bool GlRenderer::init(std::string& error) {
-    if (!scene_.init(error)) return false;
+    if (!scene_.init(error) || !gizmoPass_.init(error)) return false;
     return interface_.init(error);
 }
 
@@ -85,6 +85,8 @@ void GlRenderer::render(const World& world, int width, int height) {
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, output);
+    // After the resolve: a multisampled one-pixel line would come out faint.
+    if (gizmos && camera) gizmoPass_.draw(*gizmos, viewProjection);
 }
 
 Pixel readPixel(int x, int y) {

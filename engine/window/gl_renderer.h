@@ -8,10 +8,14 @@
 // With `samples` above 1 (the default 4) the frame is drawn multisampled into
 // a framebuffer of the renderer's own and resolved into the bound one, which
 // smooths edges; 0 or 1 draws straight into the bound framebuffer.
+//
+// With `gizmos` set, those editor shapes are drawn over the finished frame.
 #include <functional>
 #include <string>
 
 #include "engine/math/types.h"
+#include "engine/core/debug_draw.h"
+#include "engine/window/gl_gizmo_pass.h"
 #include "engine/window/gl_interface_pass.h"
 #include "engine/window/gl_scene_pass.h"
 
@@ -33,6 +37,7 @@ public:
 
     Color background{0.52f, 0.66f, 0.80f, 1};
     int samples = 4;
+    const DebugDrawCollector* gizmos = nullptr;
     GlScenePass& scene() { return scene_; }
 
 private:
@@ -42,6 +47,7 @@ private:
 
     GlScenePass scene_;
     GlInterfacePass interface_;
+    GlGizmoPass gizmoPass_;
     unsigned msFramebuffer_ = 0, msColor_ = 0, msDepth_ = 0;
     int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0;
 };

@@ -199,7 +199,7 @@ RenderRegistry& GlScenePass::registryOf(const World& world) {
     return ownRegistry_;
 }
 
-void GlScenePass::gather(const World& world, const Camera& camera) {
+void GlScenePass::collect(const World& world, const Camera& camera) {
     RenderRegistry& registry = registryOf(world);
     Frame& f = *frame_;
     const Vec3 eye = camera.transform().position();
@@ -362,7 +362,7 @@ void GlScenePass::upload() {
 
 void GlScenePass::prepare(const World& world, const Camera& camera) {
     if (!gpu_) return;
-    gather(world, camera);
+    collect(world, camera);
     upload();
     gpu_->models.dropUnused();
     Frame& f = *frame_;

@@ -59,6 +59,9 @@ public:
     GlScenePass& operator=(const GlScenePass&) = delete;
 
     bool init(std::string& error);
+    // Gathers lights and renderers into their batches: the CPU half of
+    // prepare(), which then uploads and draws the shadow map.
+    void collect(const World& world, const Camera& camera);
     void prepare(const World& world, const Camera& camera);
     // Returns true when a Sky was drawn (the background colour is covered).
     bool draw(const World& world, const Camera& camera);
@@ -76,7 +79,6 @@ private:
     struct Frame;
     struct Gpu;
 
-    void gather(const World& world, const Camera& camera);
     void gatherParticles(const World& world, const Camera& camera);
     void upload();
     void renderShadowMap();

@@ -236,3 +236,35 @@ TEST_F(GlSceneTest, WorldSpaceCanvasTurnedTowardTheCameraReadsTheRightWayRound) 
 
 }  // namespace
 }  // namespace Kelvane::Engine
+
+namespace Kelvane::Engine {
+namespace {
+
+TEST_F(GlSceneTest, GizmosDrawOverTheSceneOnlyWhenGiven) {
+    shape("Wall", "cube", {0, 0, 3}, {4, 4, 1}, {0, 0, 1, 1});
+    DebugDrawCollector shapes;
+    shapes.line({-5, 0, 6}, {5, 0, 6}, {1, 0, 0, 1});  // behind the wall: gizmos are not hidden
+    shapes.wireBox({0, 0, 2}, {1, 1, 0.01f}, {0, 1, 0, 1});
+    draw();
+    EXPECT_LT(readPixel(kWidth / 2, kHeight / 2).r, 30) << "no gizmos unless asked";
+    renderer.gizmos = &shapes;
+    draw();
+    // Lines are a pixel wide: take the strongest pixel across each.
+    auto strongest = [&](Vec3 point, bool vertical, auto channel) {
+        const Vec3 s = camera->worldToScreenPoint(point);
+        Pixel best;
+        for (int d = -2; d <= 2; ++d) {
+            Pixel p = readPixel(static_cast<int>(s.x) + (vertical ? d : 0), static_cast<int>(s.y) + (vertical ? 0 : d));
+            if (channel(p) > channel(best)) best = p;
+        }
+        return best;
+    };
+    const Pixel line = strongest({-2.5f, 0, 6}, false, [](Pixel p) { return p.r; });
+    EXPECT_GT(line.r, 200);
+    EXPECT_LT(line.b, 60) << "drawn over the blue wall";
+    const Pixel edge = strongest({0.5f, 0.2f, 2}, true, [](Pixel p) { return p.g; });
+    EXPECT_GT(edge.g, 200) << "the box's right edge";
+}
+
+}  // namespace
+}  // namespace Kelvane::Engine

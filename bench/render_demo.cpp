@@ -1,0 +1,60 @@
+// Frames per second of the demo level as a player sees it on the software
+// renderer: each frame steps the world by 1/60 s and draws it into a
+// 1280x720 (or 640x360) frame of SDL's offscreen video driver, waiting for
+// the driver to finish (glFinish), so the wall time per frame is the frame
+// rate's inverse. The level plays without input from its start.
+//
+// Only the runtime, the scene list and GlRenderer::render are used, so the
+// same file builds against earlier versions of the renderer for a side by
+// side comparison. Skipped with a message when no GL context can be had.
+#include <benchmark/benchmark.h>
+
+#include <epoxy/gl.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "engine/runtime/runtime.h"
+#include "engine/window/gl_renderer.h"
+#include "engine/window/sdl_window.h"
+#include "game/flow/register_game_classes.h"
+
+using namespace Kelvane::Engine;
+
+namespace {
+
+void BM_DemoFrame(benchmark::State& state) {
+    const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SdlWindow window;
+    SdlWindow::Settings s;
+    s.width = width;
+    s.height = height;
+    s.hidden = true;
+    s.resizable = false;
+    s.vsync = false;
+    std::string error;
+    if (!window.open(s, error)) return state.SkipWithError(("no GL context: " + error).c_str());
+    Kelvane::registerGameClasses();
+    RuntimeOptions options;
+    options.contentRoot = std::string(KELVANE_SOURCE_DIR) + "/content";
+    options.screen = Screen{width, height, false};
+    Runtime runtime(options);
+    if (!runtime.loadScene("Demo")) return state.SkipWithError("the Demo scene does not load");
+    GlRenderer renderer;
+    if (!renderer.init(error)) return state.SkipWithError(error.c_str());
+    auto frame = [&] {
+        runtime.world().step(1.0 / 60);
+        renderer.render(runtime.world(), width, height);
+        glFinish();
+    };
+    for (int i = 0; i < 30; ++i) frame();  // past the first frames' uploads
+    for (auto _ : state) frame();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_DemoFrame)->ArgName("width")->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+
+BENCHMARK_MAIN();
