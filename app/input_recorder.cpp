@@ -1,6 +1,7 @@
 #include "app/input_recorder.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -114,6 +115,10 @@ bool InputRecorder::save(const std::string& file, const RecordingInfo& info, std
 }
 
 std::optional<RecordingInfo> readRecordingInfo(const std::string& file) {
+    // Never opens a pipe or device (that could wait forever); the script
+    // loader reports those.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
     std::ifstream in(file, std::ios::binary);
     std::string first;
     if (!in || !std::getline(in, first) || first.rfind(kHeader, 0) != 0) return std::nullopt;
