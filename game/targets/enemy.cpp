@@ -80,8 +80,7 @@ void KLVEnemy::onDeactivated() {
     if (!approaching_) return;
     approaching_ = false;
     isAttacking = false;
-    if (auto* flier = gameObject().getComponent<KLVFlier>(); flier && flier->moveDelayCount >= kFlierHold)
-        flier->moveDelayCount = 0;
+    if (auto* flier = gameObject().getComponent<KLVFlier>()) flier->moveDelayCount = 0;  // the approach's hold
 }
 
 Transform& KLVEnemy::aimOf(const KLVPlayer& player) const {

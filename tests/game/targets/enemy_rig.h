@@ -18,7 +18,7 @@ namespace Kelvane::Testing {
 KLVEnemy& enemyAt(GameWorld& game, std::string name, Engine::Vec3 position, bool spawned = true);
 
 // An animator on the enemy's object with one state per name, each a clip of
-// `length` seconds; with `release` >= 0 every clip but "Spawn" and "Dead"
+// `length` seconds; with `release` >= 0 every clip but "Idle", "Spawn" and "Dead"
 // calls ExecuteAttack at that time.
 Engine::Animator& enemyAnimator(KLVEnemy& enemy, std::initializer_list<std::string_view> states, float length = 0.2f,
                                 float release = -1);

@@ -170,6 +170,23 @@ TEST_F(Enemy, ABlowInsideTheHurtWindowTakesNoHealthButStillShowsTheHurtEffect) {
     }
 }
 
+TEST_F(Enemy, TheAttackClipReleasesTheBlowAtItsEventAndTheNextAttackComesUp) {
+    KLVEnemy& enemy = Testing::enemyAt(game, "Enemy", {0, 0, 0.2f});
+    enemy.attackDelayRange = {1, 1};
+    Testing::enemyAnimator(enemy, {"Idle", "Attack"}, 0.5f, 0.3f);
+    Testing::closeAttack(game, enemy, 2);
+    Testing::closeAttack(game, enemy, 1);
+    game.start();
+    ASSERT_TRUE(game.stepUntil([&] { return state(enemy) == "Attack"; }));
+    game.stepSeconds(0.2);
+    EXPECT_EQ(player->health, 10) << "not before the release";
+    EXPECT_EQ(enemy.currentAttack, 0);
+    game.stepSeconds(0.15);
+    EXPECT_EQ(player->health, 8);
+    EXPECT_EQ(enemy.currentAttack, 1);
+    EXPECT_TRUE(overlay->gameObject().activeSelf());
+}
+
 TEST_F(Enemy, NoNewAttackBeginsOnceThePlayerIsDeadButARunningApproachGoesOnToItsEnd) {
     KLVEnemy& enemy = Testing::enemyAt(game, "Enemy", {0, 0, 20});
     enemy.attackDelayRange = {0.5f, 0.5f};
@@ -256,7 +273,7 @@ TEST_F(Enemy, AnEnemyKilledMidApproachAttacksAndFliesAgainWhenBroughtBack) {
     enemy.health = 10;
     enemy.gameObject().setActive(true);
     EXPECT_FALSE(enemy.isAttacking);
-    EXPECT_LT(flier.moveDelayCount, 1000);
+    EXPECT_LE(flier.moveDelayCount, 0) << "the approach's hold is gone";
     EXPECT_TRUE(game.stepUntil([&] { return enemy.isAttacking; }, 60)) << "attacks again";
 }
 
