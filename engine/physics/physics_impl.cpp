@@ -107,7 +107,9 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     c.proxy_ = &p;
     colliders.push_back(std::move(owned));
     seen.push_back({p.transform, 0});
+    p.freshAt = fresh.size();
     fresh.push_back(&p);
+    markMoved(p);
     ++joinedSinceTidy;
     rebuildShape(p);
     home(p);
@@ -123,7 +125,9 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     freeShape(*p);
     flushBodies();
     c.proxy_ = nullptr;
-    std::erase(fresh, p);
+    if (p->freshAt != ColliderProxy::kUnlisted) fresh[p->freshAt] = nullptr;
+    if (p->movedAt != ColliderProxy::kUnlisted) movedProxies[p->movedAt] = nullptr;
+    removedIds.push_back(p->id);
     const std::size_t at = p->index;
     if (at + 1 != colliders.size()) {
         std::swap(colliders[at], colliders.back());
@@ -187,6 +191,7 @@ BodyProxy* PhysicsWorld::Impl::nearestBody(const Collider& c) const {
 }
 
 void PhysicsWorld::Impl::home(ColliderProxy& p) {
+    markMoved(p);
     BodyProxy* nearest = nearestBody(*p.collider);
     p.nearestBody = nearest;
     const bool joins = nearest && p.usable() && !p.trigger && p.shape.kind != ShapeKind::Mesh;
@@ -218,6 +223,7 @@ void PhysicsWorld::Impl::leaveBody(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::removeObject(ColliderProxy& p) {
+    markMoved(p);
     if (!p.objectInWorld) return;
     dynamics.removeCollisionObject(p.object.get());
     p.objectInWorld = false;
@@ -225,6 +231,7 @@ void PhysicsWorld::Impl::removeObject(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
+    markMoved(p);
     if (!p.usable()) {
         removeObject(p);
         return;
@@ -303,6 +310,7 @@ void PhysicsWorld::Impl::syncMember(ColliderProxy& p, bool force) {
     const btTransform local = placementInBody(p, b);
     if (!finiteTransform(local) || sameTransform(local, p.local)) return;
     p.local = local;
+    markMoved(p);
     b.compound->updateChildTransform(p.child, local, true);
     if (b.inWorld) dynamics.updateSingleAabb(b.rigid.get());
 }
@@ -488,7 +496,10 @@ void PhysicsWorld::Impl::sync(bool settings) {
                 addBodyToWorld(*b);
             }
     for (ColliderProxy* p : fresh)
-        if (shapeChanged(*p)) refresh(*p);
+        if (p) {
+            p->freshAt = ColliderProxy::kUnlisted;
+            if (shapeChanged(*p)) refresh(*p);
+        }
     fresh.clear();
     flushBodies();
     if (moved)

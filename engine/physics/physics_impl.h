@@ -94,7 +94,8 @@ struct PhysicsWorld::Impl {
 
     std::vector<detail::BodyProxy*> bodiesToRebuild;
     // Joined since the last sync: their fields are read again then, since
-    // code usually sets them right after adding the component.
+    // code usually sets them right after adding the component. Entries of
+    // colliders that left meanwhile are null.
     std::vector<detail::ColliderProxy*> fresh;
     std::vector<detail::ColliderProxy*> triggers;  // standalone triggers in the world
     bool triggersChanged = true;
@@ -102,8 +103,22 @@ struct PhysicsWorld::Impl {
     std::size_t joinedSinceTidy = 0;  // colliders added since the broadphase was rebuilt
     std::uint64_t syncedUpTo = 0;  // Transform::latestChangeStamp() when last in step
     bool structureChanged = true;
-    // (trigger id, other id) of every overlap after the last step, sorted.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> inside;
+    // Every overlap after the last step, sorted by (trigger id, other id).
+    struct Overlap {
+        std::uint64_t trigger, other;
+        detail::ColliderProxy *triggerProxy, *otherProxy;
+    };
+    std::vector<Overlap> inside;
+    // Since the last trigger pass: proxies that moved (see ColliderProxy::moved;
+    // null for ones that left since) and ids of colliders that left the world.
+    std::vector<detail::ColliderProxy*> movedProxies;
+    std::vector<std::uint64_t> removedIds;
+    void markMoved(detail::ColliderProxy& p) {
+        if (p.movedAt != detail::ColliderProxy::kUnlisted) return;
+        p.moved = true;
+        p.movedAt = movedProxies.size();
+        movedProxies.push_back(&p);
+    }
 
 private:
     void rebuildShape(detail::ColliderProxy& p);
@@ -131,6 +146,7 @@ private:
     void writeBack(detail::BodyProxy& b);
 
     std::vector<TriggerEntry> detectTriggers();
+    void overlapsOf(detail::ColliderProxy& trigger, const btCollisionObject* other, std::vector<Overlap>& out);
     void report(detail::ColliderProxy& p, const std::string& error);
 };
 

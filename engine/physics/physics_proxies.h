@@ -57,6 +57,14 @@ struct ColliderProxy {
     btTransform local;           // member: placement in the body's space
     BodyProxy* nearestBody = nullptr;  // member or not: the body it moves with
     ChainState chain;
+    // Placed, reshaped, taken out or re-homed since the last trigger pass:
+    // its overlaps are found again; every other pair keeps what it had.
+    bool moved = false;
+    // Where it stands in Impl::fresh and Impl::movedProxies while listed
+    // there, so leaving clears its entry without a search.
+    static constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
+    std::size_t freshAt = kUnlisted;
+    std::size_t movedAt = kUnlisted;
 
     bool usable() const { return built.shape != nullptr; }
     bool member() const { return body != nullptr; }

@@ -92,40 +92,92 @@ void PhysicsWorld::Impl::writeBack(BodyProxy& b) {
     b.syncedStamp = t.worldChangeStamp();
 }
 
+// Trigger overlaps change only where something moved: a trigger that moved
+// is tested against everything, as it always was; a trigger that stood still
+// keeps its overlaps with colliders that stood still too, and is tested
+// again against each moved collider whose bounds it meets (the same test,
+// trigger first, so both ways give the same answer).
 std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers() {
-    struct Overlap {
-        std::uint64_t trigger, other;
-        ColliderProxy *triggerProxy, *otherProxy;
-    };
     if (triggersChanged) {
         triggers.clear();
         for (auto& p : colliders)
             if (p->trigger && p->objectInWorld) triggers.push_back(p.get());
         triggersChanged = false;
     }
+    // Members ride on their bodies, which the step may have moved.
+    for (auto& b : bodies)
+        for (ColliderProxy* m : b->members) markMoved(*m);
+    std::erase(movedProxies, nullptr);
+    std::sort(removedIds.begin(), removedIds.end());
+    if (movedProxies.empty() && removedIds.empty()) return {};
+
+    auto left = [&](std::uint64_t id) { return std::binary_search(removedIds.begin(), removedIds.end(), id); };
     std::vector<Overlap> now;
-    for (ColliderProxy* owned : triggers) {
-        ColliderProxy& t = *owned;
-        TriggerOverlaps overlaps(*this, *t.object);
-        dynamics.contactTest(t.object.get(), overlaps);
-        for (ColliderProxy* o : overlaps.found)
-            if (canEnter(t, *o)) now.push_back({t.id, o->id, &t, o});
+    for (const Overlap& o : inside) {
+        if (left(o.trigger) || left(o.other)) continue;
+        if (o.triggerProxy->moved || o.otherProxy->moved) continue;
+        now.push_back(o);
     }
+    const std::size_t kept = now.size();
+    // Moved triggers: against everything.
+    for (ColliderProxy* t : triggers)
+        if (t->moved) overlapsOf(*t, nullptr, now);
+    // Moved colliders: against the still triggers their bounds meet.
+    std::vector<const btCollisionObject*> movedObjects;
+    for (ColliderProxy* p : movedProxies) {
+        const btCollisionObject* object = p->body ? p->body->rigid.get() : p->object.get();
+        if (!object || !object->getBroadphaseHandle()) continue;
+        if (p->body && !p->body->inWorld) continue;
+        if (!p->body && !p->objectInWorld) continue;
+        movedObjects.push_back(object);
+    }
+    std::sort(movedObjects.begin(), movedObjects.end());
+    movedObjects.erase(std::unique(movedObjects.begin(), movedObjects.end()), movedObjects.end());
+    struct StillTriggers : btBroadphaseAabbCallback {
+        std::vector<ColliderProxy*> found;
+        bool process(const btBroadphaseProxy* proxy) override {
+            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+            if (object->getUserIndex() != kColliderTag) return true;
+            auto* p = static_cast<ColliderProxy*>(object->getUserPointer());
+            if (p->trigger && p->objectInWorld && !p->moved) found.push_back(p);
+            return true;
+        }
+    } still;
+    for (const btCollisionObject* object : movedObjects) {
+        still.found.clear();
+        const btBroadphaseProxy* handle = object->getBroadphaseHandle();
+        broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, still);
+        for (ColliderProxy* t : still.found) overlapsOf(*t, object, now);
+    }
+
     auto key = [](const Overlap& o) { return std::pair(o.trigger, o.other); };
-    std::sort(now.begin(), now.end(), [&](const Overlap& a, const Overlap& b) { return key(a) < key(b); });
+    auto before = [&](const Overlap& a, const Overlap& b) { return key(a) < key(b); };
+    std::sort(now.begin() + static_cast<std::ptrdiff_t>(kept), now.end(), before);
+    std::inplace_merge(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(kept), now.end(), before);
     now.erase(std::unique(now.begin(), now.end(), [&](const Overlap& a, const Overlap& b) { return key(a) == key(b); }),
               now.end());
 
     std::vector<TriggerEntry> entries;
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> stillInside;
-    stillInside.reserve(now.size());
-    for (const Overlap& o : now) {
-        stillInside.push_back(key(o));
-        if (!std::binary_search(inside.begin(), inside.end(), key(o)))
+    for (const Overlap& o : now)
+        if (!std::binary_search(inside.begin(), inside.end(), o, before))
             entries.push_back({Ref<Collider>(o.triggerProxy->collider), Ref<Collider>(o.otherProxy->collider)});
+    inside = std::move(now);
+    for (ColliderProxy* p : movedProxies) {
+        p->moved = false;
+        p->movedAt = ColliderProxy::kUnlisted;
     }
-    inside = std::move(stillInside);
+    movedProxies.clear();
+    removedIds.clear();
     return entries;
+}
+
+// The colliders a trigger overlaps, those of `other` only when given.
+void PhysicsWorld::Impl::overlapsOf(ColliderProxy& t, const btCollisionObject* other, std::vector<Overlap>& out) {
+    TriggerOverlaps overlaps(*this, *t.object);
+    if (other) dynamics.contactPairTest(t.object.get(), const_cast<btCollisionObject*>(other), overlaps);
+    else dynamics.contactTest(t.object.get(), overlaps);
+    for (ColliderProxy* o : overlaps.found)
+        if (canEnter(t, *o)) out.push_back({t.id, o->id, &t, o});
 }
 
 }  // namespace Kelvane::Engine

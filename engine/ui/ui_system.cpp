@@ -121,6 +121,14 @@ void UiSystem::layoutCanvas(Canvas& c) {
 }
 
 void UiSystem::layout(World& world) {
+    // The stamps first: most canvases are steady, and they are cheaper to
+    // compare than finding whether a canvas is a root.
+    if (UiSystem* ui = world.service<UiSystem>()) {
+        const SceneMembers<Canvas>& canvases = ui->registry().canvasesInOrder(world);
+        for (std::size_t i = 0; i < canvases.size(); ++i)
+            if (Canvas* c = canvases.at(i); c && needsLayout(*c) && drawnAsRoot(c)) layoutCanvas(*c);
+        return;
+    }
     forEachCanvasInDrawOrder(world, [](Canvas& c) {
         if (needsLayout(c)) layoutCanvas(c);
     });
