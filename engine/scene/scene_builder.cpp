@@ -50,6 +50,12 @@ std::vector<GameObject*> SceneBuilder::build() {
     return roots_;
 }
 
+int SceneBuilder::lineOf(const GameObject& object) const {
+    for (const auto& [made, entry] : entries_)
+        if (made == &object) return doc_.lineOf(*entry);
+    return 0;
+}
+
 void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int depth) {
     const GameObject* parentObject = parent ? &parent->gameObject() : nullptr;
     if (!entry.isObject()) {
@@ -70,6 +76,7 @@ void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int de
     }
     GameObject& object = world_.createDetached(std::move(name), parent);
     if (!parent) roots_.push_back(&object);
+    entries_.emplace_back(&object, &entry);
 
     for (const JsonMember& it : entry.members())
         if (!isObjectKey(it.key()))

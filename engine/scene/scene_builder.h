@@ -6,6 +6,7 @@
 // trees: bring them to life, keep them as a template, or destroy them.
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/scene/asset_registry.h"
@@ -34,6 +35,9 @@ public:
 
     // The root objects of the file, in file order.
     std::vector<GameObject*> build();
+    // The line of the object's entry in the file; 0 for an object this
+    // builder did not make.
+    int lineOf(const GameObject& object) const;
 
 private:
     struct PendingFields {
@@ -64,6 +68,7 @@ private:
     using NameIndex = std::unordered_map<std::string_view, std::pair<GameObject*, int>>;
     mutable std::unordered_map<const GameObject*, NameIndex> childrenByName_;
     std::vector<PendingFields> pending_;
+    std::vector<std::pair<const GameObject*, const JsonValue*>> entries_;  // for lineOf
 };
 
 }  // namespace Kelvane::Engine

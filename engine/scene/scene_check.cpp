@@ -13,8 +13,8 @@ std::vector<SceneCheck>& checks() {
 
 void addSceneCheck(SceneCheck check) { checks().push_back(std::move(check)); }
 
-void runSceneChecks(std::span<GameObject* const> roots, const std::string& file, SceneErrors& errors) {
-    for (const SceneCheck& check : checks()) check(roots, file, errors);
+void runSceneChecks(const CheckedScene& scene, SceneErrors& errors) {
+    for (const SceneCheck& check : checks()) check(scene, errors);
 }
 
 }  // namespace Kelvane::Engine

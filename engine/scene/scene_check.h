@@ -14,10 +14,18 @@ namespace Kelvane::Engine {
 
 class GameObject;
 
-using SceneCheck = std::function<void(std::span<GameObject* const> roots, const std::string& file, SceneErrors& errors)>;
+// What a check looks at: the file's root objects, the file's name as errors
+// show it, and the line of an object's entry in the file (0 when unknown).
+struct CheckedScene {
+    std::span<GameObject* const> roots;
+    const std::string& file;
+    std::function<int(const GameObject&)> lineOf;
+};
+
+using SceneCheck = std::function<void(const CheckedScene& scene, SceneErrors& errors)>;
 
 // Adds a check for every later SceneFiles::check, in every world.
 void addSceneCheck(SceneCheck check);
-void runSceneChecks(std::span<GameObject* const> roots, const std::string& file, SceneErrors& errors);
+void runSceneChecks(const CheckedScene& scene, SceneErrors& errors);
 
 }  // namespace Kelvane::Engine

@@ -106,8 +106,9 @@ SceneErrors SceneFiles::checkDocument(const JsonDocument& doc) {
     SceneErrors errors;
     World scratch;
     TemplateLibrary templates(scratch, assets_);
-    const std::vector<GameObject*> roots = SceneBuilder(scratch, doc, errors, templates, assets_).build();
-    runSceneChecks(roots, doc.file, errors);
+    SceneBuilder builder(scratch, doc, errors, templates, assets_);
+    const std::vector<GameObject*> roots = builder.build();
+    runSceneChecks({roots, doc.file, [&builder](const GameObject& o) { return builder.lineOf(o); }}, errors);
     return errors;
 }
 

@@ -14,10 +14,10 @@ using namespace Engine;
 namespace {
 
 struct Reporter {
-    const std::string& file;
+    const CheckedScene& scene;
     SceneErrors& errors;
     void operator()(const GameObject& object, std::string field, std::string message) const {
-        errors.push_back({file, 0, object.path(), std::move(field), std::move(message)});
+        errors.push_back({scene.file, scene.lineOf(object), object.path(), std::move(field), std::move(message)});
     }
 };
 
@@ -72,9 +72,9 @@ void visit(const GameObject& object, const Reporter& report) {
 
 }  // namespace
 
-void checkWavesAndEnemies(std::span<GameObject* const> roots, const std::string& file, SceneErrors& errors) {
-    const Reporter report{file, errors};
-    for (const GameObject* root : roots) visit(*root, report);
+void checkWavesAndEnemies(const CheckedScene& scene, SceneErrors& errors) {
+    const Reporter report{scene, errors};
+    for (const GameObject* root : scene.roots) visit(*root, report);
 }
 
 }  // namespace Kelvane

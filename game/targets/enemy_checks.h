@@ -3,18 +3,10 @@
 // names no enemy, an enemy with no attacks, a projectile attack on an enemy
 // without muzzles, and an attack whose animator state the enemy's animator
 // lacks (or an enemy with attacks and no animator to release them).
-#include <span>
-#include <string>
-
-#include "engine/scene/scene_error.h"
-
-namespace Kelvane::Engine {
-class GameObject;
-}
+#include "engine/scene/scene_check.h"
 
 namespace Kelvane {
 
-void checkWavesAndEnemies(std::span<Engine::GameObject* const> roots, const std::string& file,
-                          Engine::SceneErrors& errors);
+void checkWavesAndEnemies(const Engine::CheckedScene& scene, Engine::SceneErrors& errors);
 
 }  // namespace Kelvane

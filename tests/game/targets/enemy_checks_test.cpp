@@ -1,7 +1,8 @@
-// What the scene check reports about waves and enemies, by file, object and
-// field, and that a well-made enemy passes.
+// What the scene check reports about waves and enemies, by file, line,
+// object and field, and that a well-made enemy passes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <tuple>
 
@@ -44,17 +45,23 @@ constexpr const char* kScene = R"({"objects": [
 TEST(EnemyChecks, ReportEachFaultyWaveEntryAttackListMuzzleAndAnimatorStateByObjectAndField) {
     Testing::GameWorld game;
     const SceneErrors errors = game.runtime().sceneFiles().checkText(kScene, "waves.json");
-    std::set<std::tuple<std::string, std::string>> where;
+    std::set<std::tuple<std::string, int, std::string>> where;
     for (const SceneError& e : errors) {
         EXPECT_EQ(e.file, "waves.json");
-        where.emplace(e.object, e.field);
+        where.emplace(e.object, e.line, e.field);
     }
-    const std::set<std::tuple<std::string, std::string>> expected{
-        {"Route/Wave", "KLVWaypoint.enemies[1].enemy"},
-        {"Enemies/NoAttacks", "KLVEnemy.attackTypes"},
-        {"Enemies/NoMuzzles", "KLVEnemy.muzzles"},
-        {"Enemies/NoMuzzles", "KLVEnemy.attackTypes[0]"},
-        {"Enemies/NoAnimator", "KLVEnemy.attackTypes[0]"},
+    // The line of the object's entry: where its name stands in the text.
+    auto line = [](std::string_view name) {
+        const std::string_view text = kScene;
+        const auto at = text.find("\"name\": \"" + std::string(name) + "\"");
+        return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n'));
+    };
+    const std::set<std::tuple<std::string, int, std::string>> expected{
+        {"Route/Wave", line("Wave"), "KLVWaypoint.enemies[1].enemy"},
+        {"Enemies/NoAttacks", line("NoAttacks"), "KLVEnemy.attackTypes"},
+        {"Enemies/NoMuzzles", line("NoMuzzles"), "KLVEnemy.muzzles"},
+        {"Enemies/NoMuzzles", line("NoMuzzles"), "KLVEnemy.attackTypes[0]"},
+        {"Enemies/NoAnimator", line("NoAnimator"), "KLVEnemy.attackTypes[0]"},
     };
     EXPECT_EQ(where, expected) << describe(errors);
     const std::string text = describe(errors);
