@@ -6,6 +6,7 @@
 // all read it.
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -55,10 +56,21 @@ struct FieldType {
     bool (*componentSet)(void* field, Component* target) = nullptr;
 };
 
+// The values an authored number field may take (both ends included), and
+// why: a count that drives allocation or work has an upper limit, and a
+// value that cannot make sense (a magazine of no rounds) a lower one. The
+// scene loader, and so `kelvane check`, refuses a value outside.
+struct FieldRange {
+    double min;
+    double max;
+    const char* reason;  // "one ammunition icon is made per round"
+};
+
 struct FieldInfo {
     std::string name;
     const FieldType* type;
     void* (*access)(void* owner);
+    std::optional<FieldRange> range;
     void* address(void* owner) const { return access(owner); }
     const void* address(const void* owner) const { return access(const_cast<void*>(owner)); }
 };

@@ -309,7 +309,16 @@ struct RecordBuilder {
     RecordBuilder& field(std::string name) {
         using M = typename detail::MemberTraits<Member>::Type;
         fields.push_back({std::move(name), &TypeOf<M>::get(),
-                          [](void* o) -> void* { return &(static_cast<T*>(o)->*Member); }});
+                          [](void* o) -> void* { return &(static_cast<T*>(o)->*Member); }, std::nullopt});
+        return *this;
+    }
+    // A number field the loader keeps within `range`.
+    template <auto Member>
+    RecordBuilder& field(std::string name, FieldRange range) {
+        using M = typename detail::MemberTraits<Member>::Type;
+        static_assert(std::is_same_v<M, int> || std::is_same_v<M, float>, "a range is for int and float fields");
+        field<Member>(std::move(name));
+        fields.back().range = range;
         return *this;
     }
 };
@@ -321,6 +330,11 @@ struct ClassBuilder : RecordBuilder<T> {
     template <auto Member>
     ClassBuilder& field(std::string name) {
         RecordBuilder<T>::template field<Member>(std::move(name));
+        return *this;
+    }
+    template <auto Member>
+    ClassBuilder& field(std::string name, FieldRange range) {
+        RecordBuilder<T>::template field<Member>(std::move(name), range);
         return *this;
     }
     // An operation reachable by name: messages, delayed invocation, scene

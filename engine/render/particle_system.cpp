@@ -10,15 +10,16 @@ namespace Kelvane::Engine {
 KLV_DEFINE_COMPONENT(ParticleSystem)
 
 void ParticleBurst::describe(RecordBuilder<ParticleBurst>& r) {
-    r.field<&ParticleBurst::time>("time").field<&ParticleBurst::count>("count");
+    r.field<&ParticleBurst::time>("time").field<&ParticleBurst::count>(
+        "count", {0, ParticleSystem::kMaxParticleLimit, "particles emitted at once"});
 }
 
 void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
     c.field<&ParticleSystem::duration>("duration")
         .field<&ParticleSystem::looping>("looping")
         .field<&ParticleSystem::playOnAwake>("playOnAwake")
-        .field<&ParticleSystem::maxParticles>("maxParticles")
-        .field<&ParticleSystem::rateOverTime>("rateOverTime")
+        .field<&ParticleSystem::maxParticles>("maxParticles", {0, kMaxParticleLimit, "particles alive at once"})
+        .field<&ParticleSystem::rateOverTime>("rateOverTime", {0, 1e6, "particles emitted per second"})
         .field<&ParticleSystem::bursts>("bursts")
         .field<&ParticleSystem::startLifetime>("startLifetime")
         .field<&ParticleSystem::startSpeed>("startSpeed")

@@ -45,6 +45,10 @@ public:
     enum class Blending { Additive, Alpha };
     enum class StopAction { None, Destroy };
 
+    // The most particles one system may keep or emit at once (authored
+    // values above are refused by the loader).
+    static constexpr int kMaxParticleLimit = 100000;
+
     float duration = 1;
     bool looping = false;
     bool playOnAwake = true;

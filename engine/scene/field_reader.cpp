@@ -1,5 +1,8 @@
 #include "engine/scene/field_reader.h"
 
+#include <algorithm>
+#include <sstream>
+
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/math/math.h"
@@ -63,7 +66,7 @@ void FieldReader::readComponent(Component& component, const JsonValue& fields) {
             report(it.value(), path, "unknown field \"" + std::string(it.key()) + "\" of " + cls.name);
             continue;
         }
-        read(field->address(&component), *field->type, it.value(), path);
+        readField(&component, *field, it.value(), path);
     }
 }
 
@@ -90,6 +93,23 @@ void FieldReader::read(void* address, const FieldType& type, const JsonValue& va
     if (!ok) report(value, path, error);
 }
 
+void FieldReader::readField(void* owner, const FieldInfo& field, const JsonValue& value, const FieldPath& path) {
+    void* address = field.address(owner);
+    std::size_t before = errors_.size();
+    read(address, *field.type, value, path);
+    if (!field.range || errors_.size() != before) return;
+    const FieldRange& r = *field.range;
+    double v = field.type->kind == FieldKind::Int ? *static_cast<const int*>(address) : *static_cast<const float*>(address);
+    if (v >= r.min && v <= r.max) return;
+    std::ostringstream s;
+    s << "must be from " << r.min << " to " << r.max << " (" << r.reason << "), not " << preview(value);
+    report(value, path, s.str());
+    // The value stays in range even where the load goes on to collect more errors.
+    double kept = std::clamp(v, r.min, r.max);
+    if (field.type->kind == FieldKind::Int) *static_cast<int*>(address) = static_cast<int>(kept);
+    else *static_cast<float*>(address) = static_cast<float>(kept);
+}
+
 void FieldReader::readRecord(void* address, const RecordInfo& record, const JsonValue& value, const FieldPath& path) {
     if (!value.isObject()) {
         report(value, path, "expected a record (an object of field values), got " + preview(value));
@@ -108,7 +128,7 @@ void FieldReader::readRecord(void* address, const RecordInfo& record, const Json
             report(it.value(), member, "unknown field \"" + std::string(it.key()) + "\" of " + what);
             continue;
         }
-        read(field->address(address), *field->type, it.value(), member);
+        readField(address, *field, it.value(), member);
     }
     --depth_;
 }

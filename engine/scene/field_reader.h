@@ -42,6 +42,8 @@ public:
 
     // One value into the field at `address`.
     void read(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);
+    // Reads a described field, keeping it within its range when it has one.
+    void readField(void* owner, const FieldInfo& field, const JsonValue& value, const FieldPath& path);
 
 private:
     void readRecord(void* address, const RecordInfo& record, const JsonValue& value, const FieldPath& path);

@@ -46,7 +46,7 @@ void GridLayoutGroup::describe(ClassBuilder<GridLayoutGroup>& c) {
     c.field<&GridLayoutGroup::startCorner_>("startCorner");
     c.field<&GridLayoutGroup::startAxis_>("startAxis");
     c.field<&GridLayoutGroup::constraint_>("constraint");
-    c.field<&GridLayoutGroup::constraintCount_>("constraintCount");
+    c.field<&GridLayoutGroup::constraintCount_>("constraintCount", {1, 100000, "cells in a fixed row or column"});
 }
 
 G::Corner GridLayoutGroup::startCorner() const { return optionValue<Corner>(startCorner_, kCorners); }

@@ -24,7 +24,8 @@ KLV_DEFINE_COMPONENT(KLVPlayer)
 
 void KLVPlayer::describe(ClassBuilder<KLVPlayer>& c) {
     c.field<&KLVPlayer::gameController>("gameController");
-    c.field<&KLVPlayer::health>("health");
+    c.field<&KLVPlayer::health>(
+        "health", {1, kMaxHealth, "a player starts with some health, and one health icon is made per point"});
     c.field<&KLVPlayer::healthMax>("healthMax");
     c.field<&KLVPlayer::score>("score");
     c.field<&KLVPlayer::scoreText>("scoreText");
@@ -173,7 +174,9 @@ void KLVPlayer::SetHealth() {
     Transform& grid = healthGrid->transform();
     Transform* icon = grid.find("Health");
     if (!icon) return;
-    for (int i = 1; i < healthMax; ++i) {
+    // Kept to the authored limit when code set a larger maximum.
+    const int icons = std::min(healthMax, kMaxHealth);
+    for (int i = 1; i < icons; ++i) {
         GameObject& copy = world().instantiate(icon->gameObject(), &grid);
         copy.transform().setPosition(icon->position());
         copy.transform().setLocalScale(icon->localScale());

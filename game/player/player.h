@@ -26,7 +26,10 @@ class KLVPlayer : public Engine::Component {
     KLV_COMPONENT(KLVPlayer, Engine::Component)
 public:
     Engine::Ref<KLVGameController> gameController;
-    int health = 10;
+    // Authored limit, refused by the loader (and `kelvane check`) above.
+    static constexpr int kMaxHealth = 1000;  // one health icon is made per point
+
+    int health = 10;  // 1 .. kMaxHealth at the start
     int healthMax = 0;
     int score = 0;
     Engine::Ref<Engine::Text> scoreText;

@@ -1,5 +1,6 @@
 // The weapon operations of a player: selecting a slot and showing its
 // ammunition, reloading, cycling to the next usable weapon, weapon pickups.
+#include <algorithm>
 #include <string>
 
 #include "engine/animation/animation_clip.h"
@@ -43,7 +44,9 @@ void showAmmoSlots(KLVPlayer& player, const KLVWeapon& weapon) {
                                  static_cast<float>(weapon.ammoIcon->textureHeight())});
     }
 
-    for (player.ammoIndex = 0; player.ammoIndex < weapon.ammo; ++player.ammoIndex) {
+    // Kept to the authored limit when code set a larger magazine.
+    const int slots = std::min(weapon.ammo, KLVWeapon::kMaxAmmo);
+    for (player.ammoIndex = 0; player.ammoIndex < slots; ++player.ammoIndex) {
         if (player.ammoIndex < grid.childCount()) {
             Transform& cell = *grid.child(player.ammoIndex);
             cell.gameObject().setActive(true);

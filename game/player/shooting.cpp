@@ -3,6 +3,8 @@
 // what a pellet hits (or the launch of a projectile), the accuracy counters,
 // the recoil kick, the icons' animations and the sounds. Also the frame-loop
 // steps that count the fire-rate timers and test the triggers.
+#include <algorithm>
+
 #include "engine/animation/animation.h"
 #include "engine/animation/animation_clip.h"
 #include "engine/audio/audio_source.h"
@@ -134,7 +136,9 @@ void fire(const Shot& shot) {
     const Camera* camera = Camera::main(shot.world);
     PhysicsWorld* physics = PhysicsWorld::of(shot.world);
     if (camera && physics) {
-        for (int pellet = 0; pellet < shot.weapon.pelletsPerShot; ++pellet) hit |= firePellet(shot, *camera, *physics);
+        // Kept to the authored limit when code set a larger count.
+        const int pellets = std::min(shot.weapon.pelletsPerShot, KLVWeapon::kMaxPelletsPerShot);
+        for (int pellet = 0; pellet < pellets; ++pellet) hit |= firePellet(shot, *camera, *physics);
     }
     if (hit) shot.player.hitCount += 1;
 

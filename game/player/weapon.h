@@ -21,12 +21,16 @@ public:
     float hitRange = 20;
     float damage = 1;
     Engine::Vec2 recoil{1, 3};  // canvas units: x half-width of the sideways kick, y the upward kick
-    int ammo = 10;              // magazine size and number of ammunition icons
+    // Authored limits, refused by the loader (and `kelvane check`) outside.
+    static constexpr int kMaxAmmo = 1000;         // one ammunition icon is made per round
+    static constexpr int kMaxPelletsPerShot = 256;  // one ray or projectile per pellet
+
+    int ammo = 10;              // magazine size and number of ammunition icons, 1 .. kMaxAmmo
     int ammoCount = 0;
     bool autoFire = false;
     float fireRate = 0;  // seconds between shots
     float fireRateCount = 0;
-    int pelletsPerShot = 1;
+    int pelletsPerShot = 1;  // 1 .. kMaxPelletsPerShot
     float shotSpread = 0;
     Engine::AssetRef<Engine::Sprite> ammoIcon;  // also the key a picked-up weapon finds its slot by
     Engine::AssetRef<Engine::AnimationClip> ammoShootAnimation;

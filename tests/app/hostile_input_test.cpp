@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 
@@ -67,7 +68,30 @@ ProgramResult runCase(const HostileCase& c) {
 
 const std::string kRange = "levels/shooting_range.json";
 
+const std::string kPistol = "templates/Pistol.json";
+const std::string kPlayerHealth = "\"health\": 5,";  // the player's, the first health in the range
+const std::string kAmmo = "\"ammo\": 6,";
+
+// A check of the shooting range with one authored number changed.
+HostileCase badNumber(const char* what, std::string file, std::string from, std::string to, std::string message) {
+    return {what, {{std::move(file), std::move(from), std::move(to)}}, {"check", "@content/" + kRange}, "", 1,
+            std::move(message)};
+}
+
 const HostileCase kCases[] = {
+    badNumber("a player health that would make an icon per point", kRange, kPlayerHealth, "\"health\": 100000000,",
+              "shooting_range.json:55: object \"Player\", field \"KLVPlayer.health\": must be from 1 to 1000"),
+    badNumber("a player with no health", kRange, kPlayerHealth, "\"health\": 0,", "field \"KLVPlayer.health\": must be from 1"),
+    badNumber("a player with less than no health", kRange, kPlayerHealth, "\"health\": -5,", "not -5"),
+    badNumber("a magazine that would make an icon per round", kPistol, kAmmo, "\"ammo\": 100000000,",
+              "Pistol.json:10: object \"Pistol\", field \"KLVWeapon.ammo\": must be from 1 to 1000"),
+    badNumber("an empty magazine", kPistol, kAmmo, "\"ammo\": 0,", "field \"KLVWeapon.ammo\": must be from 1"),
+    badNumber("a negative magazine", kPistol, kAmmo, "\"ammo\": -1,", "not -1"),
+    badNumber("a shot of 2^31 pellets", kPistol, kAmmo, "\"ammo\": 6, \"pelletsPerShot\": 2147483647,",
+              "field \"KLVWeapon.pelletsPerShot\": must be from 1 to 256"),
+    badNumber("a shot of no pellets", kPistol, kAmmo, "\"ammo\": 6, \"pelletsPerShot\": 0,", "not 0"),
+    {"a run of a scene with a refused count", {{kRange, kPlayerHealth, "\"health\": 100000000,"}},
+     {"run", "ShootingRange", "--seconds", "1"}, "", 1, "cannot load the scene \"ShootingRange\""},
     {"an input script time too large to hold", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
      "{\"time\": 1e999, \"tap\": \"Fire1\"}\n", 1, "script.jsonl: line 1: \"time\" must be a number of seconds"},
     {"an input script value too large to hold", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
@@ -109,7 +133,21 @@ TEST_P(HostileInput, EndsWithAClearMessageAndItsStatus) {
     EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(kCases));
+std::string caseName(const ::testing::TestParamInfo<HostileCase>& info) {
+    std::string name;
+    bool upper = true;
+    for (char ch : std::string(info.param.what)) {
+        if (!std::isalnum(static_cast<unsigned char>(ch))) {
+            upper = true;
+            continue;
+        }
+        name += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(ch))) : ch;
+        upper = false;
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(kCases), caseName);
 
 TEST(HostileOutput, TextThatIsNotUtf8IsWrittenAsValidJson) {
     std::string dump = scratchFile("dump.json");

@@ -70,6 +70,11 @@ TEST_F(PlayerTest, SetUpBindsTheInterfaceBuildsOneIconPerPointAndWarnsOfTheMissi
     EXPECT_EQ(warnings, 1u);
 }
 
+TEST_F(PlayerTest, HealthSetByCodeAboveTheLimitMakesNoMoreIconsThanTheLimit) {
+    startWithHealth(KLVPlayer::kMaxHealth * 1000);
+    EXPECT_EQ(player->healthGrid->transform().childCount(), KLVPlayer::kMaxHealth);
+}
+
 TEST_F(PlayerTest, AnAuthoredDeadMessageIsLeftAsAuthored) {
     Transform& own = game.uiPath(*ui, "OwnMessage");
     player->deadMessage = own.gameObject().getComponent<RectTransform>();
