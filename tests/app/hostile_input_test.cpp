@@ -8,6 +8,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -80,11 +81,11 @@ HostileCase badNumber(const char* what, std::string file, std::string from, std:
 
 const HostileCase kCases[] = {
     badNumber("a player health that would make an icon per point", kRange, kPlayerHealth, "\"health\": 100000000,",
-              "shooting_range.json:55: object \"Player\", field \"KLVPlayer.health\": must be from 1 to 1000"),
+              "shooting_range.json: object \"Player\", field \"KLVPlayer.health\": must be from 1 to 1000"),
     badNumber("a player with no health", kRange, kPlayerHealth, "\"health\": 0,", "field \"KLVPlayer.health\": must be from 1"),
     badNumber("a player with less than no health", kRange, kPlayerHealth, "\"health\": -5,", "not -5"),
     badNumber("a magazine that would make an icon per round", kPistol, kAmmo, "\"ammo\": 100000000,",
-              "Pistol.json:10: object \"Pistol\", field \"KLVWeapon.ammo\": must be from 1 to 1000"),
+              "Pistol.json: object \"Pistol\", field \"KLVWeapon.ammo\": must be from 1 to 1000"),
     badNumber("an empty magazine", kPistol, kAmmo, "\"ammo\": 0,", "field \"KLVWeapon.ammo\": must be from 1"),
     badNumber("a negative magazine", kPistol, kAmmo, "\"ammo\": -1,", "not -1"),
     badNumber("a shot of 2^31 pellets", kPistol, kAmmo, "\"ammo\": 6, \"pelletsPerShot\": 2147483647,",
@@ -99,7 +100,7 @@ const HostileCase kCases[] = {
     {"an input script that is not JSON", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
      "{\"frame\": 2,\n", 1, "script.jsonl: line 1: not valid JSON at column"},
     {"an input map sensitivity too large to hold", {{"input.json", "\"sensitivity\": 3", "\"sensitivity\": 1e999"}},
-     {"scenes"}, "", 0, "input.json:29: inputs[10] (\"Horizontal\"): sensitivity: must be a positive number"},
+     {"scenes"}, "", 0, "input.json: inputs[10] (\"Horizontal\"): sensitivity: must be a positive number"},
     {"an input map entry of the wrong kind", {{"input.json", "\"gravity\": 3", "\"gravity\": \"fast\""}},
      {"check", "@content/" + kRange}, "", 0, "warning: input map: "},
     {"a named pipe as a scene to check", {}, {"check", "@dir/fifo.json"}, "", 1,
@@ -111,7 +112,7 @@ const HostileCase kCases[] = {
     {"a folder as a scene", {}, {"check", "@dir"}, "", 1, "cannot read the file: it is a folder"},
     {"a content folder that does not exist", {}, {"run", "Demo", "--content", "/nonexistent"}, "", 1,
      "the content folder /nonexistent does not exist"},
-    {"a scene list that is not JSON", {{"scenes.json", "{", "{,"}}, {"run", "Demo"}, "", 1, "scenes.json:1: malformed JSON"},
+    {"a scene list that is not JSON", {{"scenes.json", "{", "{,"}}, {"run", "Demo"}, "", 1, "scenes.json: malformed JSON"},
     {"a report to a full device", {}, {"run", "ShootingRange", "--seconds", "0.1", "--report", "/dev/full"}, "", 1,
      "cannot write the report to /dev/full: cannot write /dev/full: No space left on device"},
     {"a dump to a full device", {}, {"run", "ShootingRange", "--seconds", "0.1", "--dump", "/dev/full"}, "", 1,
@@ -123,13 +124,23 @@ const HostileCase kCases[] = {
      "warning: the dump holds text that is not valid UTF-8"},
 };
 
+void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.what; }
+
+// Messages name "file:LINE: ..."; the line is left out of the comparison so
+// the cases do not break when the content files are edited.
+std::string withoutLineNumbers(const std::string& text) {
+    static const std::regex kFileLine(R"((\.jsonl?):[0-9]+:)");
+    return std::regex_replace(text, kFileLine, "$1:");
+}
+
 class HostileInput : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileInput, EndsWithAClearMessageAndItsStatus) {
     const HostileCase& c = GetParam();
     ProgramResult r = runCase(c);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.what << ": expected \"" << c.message << "\" in:\n" << r.err;
+    EXPECT_NE(withoutLineNumbers(r.err).find(c.message), std::string::npos)
+        << c.what << ": expected \"" << c.message << "\" in:\n" << r.err;
     EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
 }
 
