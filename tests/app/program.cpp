@@ -23,6 +23,8 @@ std::string shellQuoted(const std::string& s) {
 const fs::path& scratchDir() {
     static const fs::path dir = [] {
         fs::path d = fs::temp_directory_path() / ("kelvane_test_app_" + std::to_string(::getpid()));
+        // A folder of an earlier process of the same number is left over: start afresh.
+        fs::remove_all(d);
         fs::create_directories(d);
         return d;
     }();
