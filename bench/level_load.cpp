@@ -6,6 +6,9 @@
 // 1,000 objects in at most 2 ms.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include <fstream>
 #include <sstream>
 
@@ -18,6 +21,13 @@
 using namespace Kelvane::Engine;
 
 namespace {
+
+// The content folder: KELVANE_BENCH_CONTENT when set (to run two builds on
+// the same content), else this tree's.
+std::string contentRoot() {
+    const char* set = std::getenv("KELVANE_BENCH_CONTENT");
+    return set && *set ? set : KELVANE_SOURCE_DIR "/content";
+}
 
 constexpr int kObjectsPerBoard = 11;
 
@@ -32,7 +42,7 @@ void renamePaths(nlohmann::json& j, const std::string& from, const std::string& 
 }
 
 std::string boardLevel(int boards) {
-    std::ifstream in(KELVANE_SOURCE_DIR "/content/levels/demo.json");
+    std::ifstream in(contentRoot() + "/levels/demo.json");
     nlohmann::json demo = nlohmann::json::parse(in);
     nlohmann::json board;
     for (auto& o : demo["objects"])
@@ -55,7 +65,7 @@ void BM_LoadLevel_Boards(benchmark::State& state) {
     const int boards = static_cast<int>(state.range(0));
     Kelvane::registerGameClasses();
     RuntimeOptions options;
-    options.contentRoot = KELVANE_SOURCE_DIR "/content";
+    options.contentRoot = contentRoot();
     Runtime runtime(options);
     const std::string text = boardLevel(boards);
     for (auto _ : state) {

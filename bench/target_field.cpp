@@ -7,6 +7,9 @@
 // Counters: per_target = frame time / N; allocations_per_frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <string>
+
 #include "bench/allocation_counter.h"
 
 #include "engine/runtime/runtime.h"
@@ -16,9 +19,16 @@ using namespace Kelvane::Engine;
 
 namespace {
 
+// The content folder: KELVANE_BENCH_CONTENT when set (to run two builds on
+// the same content), else this tree's.
+std::string contentRoot() {
+    const char* set = std::getenv("KELVANE_BENCH_CONTENT");
+    return set && *set ? set : KELVANE_SOURCE_DIR "/content";
+}
+
 RuntimeOptions demoOptions() {
     RuntimeOptions o;
-    o.contentRoot = KELVANE_SOURCE_DIR "/content";
+    o.contentRoot = contentRoot();
     return o;
 }
 

@@ -66,7 +66,10 @@ struct PhysicsWorld::Impl {
         float distance = 0;
         Vec3 normal{0, 1, 0};
     };
-    std::vector<RayFound> castRay(Vec3 origin, Vec3 direction, float maxDistance, bool triggers, bool all);
+    // Nearest first; the list is the world's own, reused by the next cast, so
+    // a steady stream of rays allocates nothing.
+    const std::vector<RayFound>& castRay(Vec3 origin, Vec3 direction, float maxDistance, bool triggers, bool all);
+    std::vector<RayFound> rayFound;
 
     // Lookups used by the Bullet callbacks.
     detail::ColliderProxy* proxyOf(const btCollisionObject* object, int childIndex) const;

@@ -19,8 +19,9 @@ constexpr float kBulletSlack = 0.002f;
 struct RayCollector : btCollisionWorld::RayResultCallback {
     using Found = PhysicsWorld::Impl::RayFound;
 
-    RayCollector(const PhysicsWorld::Impl& impl, Vec3 origin, Vec3 direction, float length, bool triggers, bool all)
-        : impl(impl), origin(origin), direction(direction), length(length), triggers(triggers), all(all) {}
+    RayCollector(const PhysicsWorld::Impl& impl, Vec3 origin, Vec3 direction, float length, bool triggers, bool all,
+                 std::vector<Found>& found)
+        : impl(impl), origin(origin), direction(direction), length(length), triggers(triggers), all(all), found(found) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (triggers) return true;
@@ -89,7 +90,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     Vec3 origin, direction;
     float length;
     bool triggers, all;
-    std::vector<Found> found;
+    std::vector<Found>& found;
 };
 
 // The part [0, maxDistance] of the ray inside the box, or a negative length
@@ -112,27 +113,27 @@ float clipToBox(Vec3 origin, Vec3 direction, float maxDistance, Vec3 lo, Vec3 hi
 
 }  // namespace
 
-std::vector<PhysicsWorld::Impl::RayFound> PhysicsWorld::Impl::castRay(Vec3 origin, Vec3 direction, float maxDistance,
-                                                                      bool triggers, bool all) {
-    if (!isFinite(origin) || !isFinite(direction) || !(maxDistance >= 0)) return {};
+const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec3 origin, Vec3 direction,
+                                                                             float maxDistance, bool triggers, bool all) {
+    rayFound.clear();
+    if (!isFinite(origin) || !isFinite(direction) || !(maxDistance >= 0)) return rayFound;
     const float norm = glm::length(direction);
-    if (!(norm > 0) || !std::isfinite(norm)) return {};
+    if (!(norm > 0) || !std::isfinite(norm)) return rayFound;
     direction /= norm;
     sync(false);
-    if (colliders.empty()) return {};
+    if (colliders.empty()) return rayFound;
     // A ray of unbounded length ends where the world's bounds do; the hit
     // point is only as precise as the ray is short.
     btVector3 lo, hi;
     broadphase.getBroadphaseAabb(lo, hi);
     const float length = clipToBox(origin, direction, maxDistance, fromBullet(lo) - Vec3(1), fromBullet(hi) + Vec3(1));
-    if (!(length > 0)) return {};
-    RayCollector collector(*this, origin, direction, length, triggers, all);
+    if (!(length > 0)) return rayFound;
+    RayCollector collector(*this, origin, direction, length, triggers, all, rayFound);
     dynamics.rayTest(toBullet(origin), toBullet(origin + direction * length), collector);
-    std::vector<RayFound> found = std::move(collector.found);
-    std::sort(found.begin(), found.end(), [](const RayFound& a, const RayFound& b) {
+    std::sort(rayFound.begin(), rayFound.end(), [](const RayFound& a, const RayFound& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.proxy->id < b.proxy->id;
     });
-    return found;
+    return rayFound;
 }
 
 }  // namespace Kelvane::Engine

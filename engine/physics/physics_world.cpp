@@ -50,13 +50,13 @@ void PhysicsWorld::setFixedTimeStep(float seconds) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, TriggerHits triggers) {
-    auto found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, false);
+    const auto& found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, false);
     if (found.empty()) return std::nullopt;
     return toHit(found.front(), ray.origin, glm::normalize(ray.direction));
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, TriggerHits triggers) {
-    auto found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, true);
+    const auto& found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, true);
     std::vector<RaycastHit> hits;
     hits.reserve(found.size());
     for (const auto& f : found) hits.push_back(toHit(f, ray.origin, glm::normalize(ray.direction)));
