@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <sstream>
 
 namespace Kelvane::App {
 
@@ -61,8 +62,10 @@ std::string parseRunOption(const std::vector<std::string>& args, std::size_t& i,
             if (!parseUnsigned(v, run.seed)) return "--seed needs a whole number of 0 or more, not \"" + v + "\"";
             run.seedGiven = true;
         } else if (a == "--dt") {
-            if (!parsePositiveNumber(v, run.frameTime) || run.frameTime > 1)
-                return "--dt needs a frame time in seconds above 0 and at most 1, not \"" + v + "\"";
+            // The engine's own clock is a 32-bit float: a hair of rounding is allowed.
+            if (!parsePositiveNumber(v, run.frameTime) || run.frameTime > RunOptions::kLongestStep * (1 + 1e-6))
+                return "--dt needs a frame time in seconds above 0 and at most 0.3333 (1/3 s, the engine's longest "
+                       "step), not \"" + v + "\"";
             run.frameTimeGiven = true;
         } else if (a == "--seconds") {
             if (!parsePositiveNumber(v, run.seconds) || run.seconds > 24 * 3600)
@@ -184,6 +187,16 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (!o.run.secondsGiven) o.run.seconds = 1;
             break;
         case CommandKind::Help: break;
+    }
+    if (o.command == CommandKind::Run || o.command == CommandKind::Play) {
+        double frames = std::ceil(o.run.seconds / o.run.frameTime);
+        if (!(frames <= RunOptions::kMaxFrames)) {
+            std::ostringstream s;
+            s << "a run of " << o.run.seconds << " s at --dt " << o.run.frameTime << " would be " << frames
+              << " frames; a run is at most " << static_cast<long long>(RunOptions::kMaxFrames)
+              << " frames (raise --dt or lower --seconds)";
+            return fail(s.str());
+        }
     }
     return {o, {}};
 }

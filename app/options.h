@@ -15,6 +15,12 @@ struct RunOptions {
     std::optional<std::string> input;  // scripted input file
     std::uint64_t seed = 1;
     bool seedGiven = false;
+    // A run is at most this many frames, so the frame count and the clocks
+    // never overflow and a tiny --dt cannot make a run that never ends.
+    static constexpr double kMaxFrames = 10'000'000;
+    // The engine's longest step: a larger --dt would be cut short each frame.
+    static constexpr double kLongestStep = 1.0 / 3.0;
+
     double frameTime = 1.0 / 60.0;
     bool frameTimeGiven = false;
     double seconds = 60;               // of unscaled time

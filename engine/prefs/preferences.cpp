@@ -1,14 +1,15 @@
 #include "engine/prefs/preferences.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/prefs/atomic_file.h"
 #include "engine/prefs/config_dir.h"
+#include "engine/scene/authored_file.h"
+#include "engine/scene/json_document.h"
+#include "engine/scene/json_values.h"
 
 namespace Kelvane::Engine {
 
@@ -36,27 +37,31 @@ void Preferences::read() {
     if (file_.empty()) return;  // a store kept in memory only
     std::error_code ec;
     if (!std::filesystem::exists(file_, ec) && !ec) return;  // first run: an empty store
-    std::ifstream in(file_, std::ios::binary);
-    std::ostringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
+    std::string text, why;
+    if (!readAuthoredFile(file_, text, why)) {
         corrupt_ = true;
-        warn(file_.string() + " cannot be read; using defaults");
+        warn(file_.string() + " cannot be read (it " + why + "); using defaults");
         return;
     }
-    Json root = Json::parse(text.str(), nullptr, /*allow_exceptions=*/false);
-    if (root.is_discarded() || !root.is_object()) {
+    JsonDocument doc(file_.string());
+    SceneError error;
+    if (!doc.parse(std::move(text), error) || !doc.root().isObject()) {
         corrupt_ = true;
-        warn(file_.string() + " is not a valid preferences file; using defaults (it is kept as " +
-             file_.filename().string() + ".corrupt when the preferences are next saved)");
+        warn((doc.root().isObject() || !error.message.empty() ? error.text() : file_.string() + ": not an object") +
+             "; not a valid preferences file, using defaults (it is kept as " + file_.filename().string() +
+             ".corrupt when the preferences are next saved)");
         return;
     }
+    // An entry that is not a finite 32-bit float (a string, 1e39, a number
+    // too large to hold) keeps the default: one warning names them all.
     std::string skipped;
-    for (auto it = root.begin(); it != root.end(); ++it) {
-        if (it->is_number() && std::isfinite(it->get<double>())) values_[it.key()] = it->get<float>();
-        else skipped += (skipped.empty() ? "\"" : ", \"") + it.key() + "\"";
+    for (JsonMember m : doc.root().members()) {
+        float value = 0;
+        std::string reason;
+        if (SceneJson::readFloat(m.value(), value, reason)) values_.insert_or_assign(std::string(m.key()), value);
+        else skipped += (skipped.empty() ? "\"" : ", \"") + std::string(m.key()) + "\" (" + reason + ")";
     }
-    if (!skipped.empty()) warn(file_.string() + ": ignored entries that are not numbers: " + skipped);
+    if (!skipped.empty()) warn(file_.string() + ": ignored entries that are not finite numbers: " + skipped);
 }
 
 float Preferences::getFloat(std::string_view key, float defaultValue) const {

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "engine/scene/authored_file.h"
 #include "engine/scene/content_path.h"
 
 namespace Kelvane::Engine {
@@ -71,9 +72,9 @@ std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_vi
     }
     std::filesystem::path file = resolve(path, error);
     if (file.empty()) return nullptr;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-        error = "missing asset \"" + std::string(path) + "\" (no file " + file.generic_string() + ")";
+    if (std::string why = whyNotARegularFile(file); !why.empty()) {
+        error = why == "does not exist" ? "missing asset \"" + std::string(path) + "\" (no file " + file.generic_string() + ")"
+                                        : "asset \"" + std::string(path) + "\": " + file.generic_string() + " " + why;
         return nullptr;
     }
     std::string reason;

@@ -27,6 +27,13 @@ std::string tooLarge() {
 
 }  // namespace
 
+std::string whyNotARegularFile(const std::filesystem::path& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? "does not exist" : std::string("cannot be read: ") + std::strerror(errno);
+    return refusal(st.st_mode);
+}
+
 bool readAuthoredFile(const std::filesystem::path& path, std::string& text, std::string& error) {
     text.clear();
     struct stat st {};

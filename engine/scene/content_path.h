@@ -8,7 +8,8 @@
 namespace Kelvane::Engine {
 
 // root / relative, or an empty path and a reason when `relative` is empty,
-// absolute, uses '\' or climbs out of the root with "..".
+// holds a NUL, is absolute, uses '\', climbs out of the root with ".." (after
+// "a/../b" is taken as "b"), or leads out of it through a symbolic link.
 std::filesystem::path contentPath(const std::filesystem::path& root, std::string_view relative, std::string& error);
 
 }  // namespace Kelvane::Engine

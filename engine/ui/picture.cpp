@@ -37,9 +37,18 @@ std::shared_ptr<Picture> Picture::decode(const std::uint8_t* bytes, std::size_t 
         return nullptr;
     }
     int w = 0, h = 0, channels = 0;
+    // The size is read from the header first: a file that claims a huge
+    // picture is refused before its pixels are allocated.
+    if (stbi_info_from_memory(bytes, static_cast<int>(size), &w, &h, &channels) &&
+        (w > kMaxPictureSide || h > kMaxPictureSide)) {
+        error = "the PNG picture is " + std::to_string(w) + "x" + std::to_string(h) + " pixels; at most " +
+                std::to_string(kMaxPictureSide) + " a side is read";
+        return nullptr;
+    }
     stbi_uc* data = stbi_load_from_memory(bytes, static_cast<int>(size), &w, &h, &channels, 4);
     if (!data) {
-        error = std::string("cannot decode the PNG picture: ") + stbi_failure_reason();
+        error = std::string("cannot decode the PNG picture: it is damaged or cut short (the decoder stopped at \"") +
+                stbi_failure_reason() + "\")";
         return nullptr;
     }
     auto p = std::make_shared<Picture>();

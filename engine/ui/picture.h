@@ -13,6 +13,8 @@
 namespace Kelvane::Engine {
 
 struct Picture {
+    static constexpr int kMaxPictureSide = 16384;  // pixels; a larger picture is refused
+
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> pixels;  // width * height * 4 bytes

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 
@@ -79,12 +82,42 @@ TEST_F(PreferencesTest, WrongShapesAreCorruptToo) {
 }
 
 TEST_F(PreferencesTest, EntriesThatAreNotNumbersAreSkippedWithOneWarning) {
-    Testing::writeText(file(), R"({"MusicVolume": 0, "SoundVolume": "off", "Other": null})");
+    Testing::writeText(file(), R"({"MusicVolume": 0, "SoundVolume": "off", "Other": null,
+                                   "Big": 1e39, "Huge": 1e999, "Small": -1e39})");
     Preferences prefs(file(), &log);
     EXPECT_EQ(prefs.getFloat("MusicVolume", 1), 0.0f);
-    EXPECT_FALSE(prefs.hasKey("SoundVolume"));
+    for (const char* key : {"SoundVolume", "Other", "Big", "Huge", "Small"}) {
+        EXPECT_FALSE(prefs.hasKey(key)) << key;
+        EXPECT_EQ(prefs.getFloat(key, 0.5f), 0.5f) << key << " keeps the default";
+    }
     ASSERT_EQ(log.count(LogLevel::Warning), 1u);
     EXPECT_TRUE(log.contains("\"SoundVolume\""));
+    EXPECT_TRUE(log.contains("\"Big\" (number 1e+39 is out of the 32-bit float range)")) << log.entries()[0].text;
+
+    // The next save writes only numbers that read back as themselves.
+    prefs.setFloat("MusicVolume", 0.25f);
+    EXPECT_EQ(Testing::readText(file()).find("null"), std::string::npos) << Testing::readText(file());
+    Log again;
+    EXPECT_EQ(Preferences(file(), &again).getFloat("MusicVolume", 1), 0.25f);
+    EXPECT_EQ(again.entries().size(), 0u);
+}
+
+TEST_F(PreferencesTest, ASaveRemovesTheTemporaryFilesOfSavesKilledPartWay) {
+    // A process that has ended: its number names no running process.
+    pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ASSERT_GT(gone, 0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string stale = file().string() + ".tmp." + std::to_string(gone) + ".0";
+    const std::string running = file().string() + ".tmp.1.0";  // pid 1 always runs
+    const std::string other = file().string() + ".other";
+    for (const std::string& f : {stale, running, other}) Testing::writeText(f, "{\"Music");
+    Preferences prefs(file(), &log);
+    prefs.setFloat("MusicVolume", 1);
+    EXPECT_FALSE(std::filesystem::exists(stale));
+    EXPECT_TRUE(std::filesystem::exists(running)) << "a save in progress elsewhere is left alone";
+    EXPECT_TRUE(std::filesystem::exists(other));
+    EXPECT_EQ(Preferences(file()).getFloat("MusicVolume", 0), 1.0f);
 }
 
 TEST_F(PreferencesTest, NonFiniteValuesAreRefused) {

@@ -16,6 +16,7 @@ TEST_F(AssetRegistryTest, LoadsOnceAndCachesByPath) {
     EXPECT_EQ(first->contents, "a");
     EXPECT_EQ(assets.load<TestPicture>("pictures/a.pic", error), first);
     EXPECT_EQ(assets.load<TestPicture>("pictures/./a.pic", error), first);
+    EXPECT_EQ(assets.load<TestPicture>("pictures/../pictures/a.pic", error), first) << "a detour that stays inside";
     EXPECT_EQ(loaderCalls, 1);
     assets.clear();
     EXPECT_NE(assets.load<TestPicture>("pictures/a.pic", error), first);
@@ -23,7 +24,7 @@ TEST_F(AssetRegistryTest, LoadsOnceAndCachesByPath) {
 }
 
 struct RefusedPath {
-    const char* path;
+    std::string_view path;
     const char* reason;
 };
 
@@ -32,11 +33,13 @@ class AssetPaths : public SceneFixture, public ::testing::WithParamInterface<Ref
 TEST_P(AssetPaths, PathsOutsideTheContentFolderAreRefusedBeforeAnyFileIsRead) {
     // A real file outside the content folder that the path would reach.
     std::ofstream(content.parent_path() / "outside.pic") << "secret";
+    std::filesystem::create_directory_symlink(content.parent_path(), content / "link");
     std::string error;
     EXPECT_EQ(assets.load(TestPicture::kAssetType, GetParam().path, error), nullptr);
     EXPECT_NE(error.find(GetParam().reason), std::string::npos) << error;
     EXPECT_EQ(loaderCalls, 0);
     std::filesystem::remove(content.parent_path() / "outside.pic");
+    std::filesystem::remove(content / "link");
 }
 
 INSTANTIATE_TEST_SUITE_P(Refused, AssetPaths,
@@ -44,11 +47,14 @@ INSTANTIATE_TEST_SUITE_P(Refused, AssetPaths,
                                            RefusedPath{"pictures/../../outside.pic", "leaves the content folder"},
                                            RefusedPath{"/etc/hostname", "is absolute"},
                                            RefusedPath{"pictures\\a.pic", "'/' separators"},
+                                           RefusedPath{"link/outside.pic", "leads outside the content folder through a symbolic link"},
+                                           RefusedPath{std::string_view("pictures/a\0.pic", 15), "path \"pictures/a\\0.pic\" holds a NUL character"},
                                            RefusedPath{"", "empty path"}));
 
 TEST_F(AssetRegistryTest, FailuresSayWhy) {
     write("pictures/bad.pic", "bad");
     write("pictures/good.pic", "good");
+    write("pictures/folder/inside.pic", "x");
     struct Case {
         const char* type;
         const char* path;
@@ -56,7 +62,9 @@ TEST_F(AssetRegistryTest, FailuresSayWhy) {
     };
     for (const Case& c : {Case{"testpicture", "pictures/none.pic", "missing asset \"pictures/none.pic\""},
                           Case{"testpicture", "pictures/bad.pic", "cannot load asset \"pictures/bad.pic\": not a test picture"},
-                          Case{"sound", "pictures/good.pic", "no loader for asset type \"sound\""}}) {
+                          Case{"sound", "pictures/good.pic", "no loader for asset type \"sound\""},
+                          Case{"testpicture", "pictures/folder", "asset \"pictures/folder\": "},
+                          Case{"testpicture", "pictures/folder", "is a folder, not a file"}}) {
         std::string error;
         EXPECT_EQ(assets.load(c.type, c.path, error), nullptr);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
