@@ -89,10 +89,10 @@ const char* usageText() {
            "  kelvane run SCENE [--input FILE] [--seed N] [--dt SECONDS] [--seconds S] [--until-end]\n"
            "                    [--autoplay] [--screen WIDTHxHEIGHT] [--phone] [--report FILE|-] [--dump FILE|-]\n"
            "                    [--prefs FILE]\n"
-           "  kelvane play [SCENE] [--window|--headless] [--no-msaa] [--gizmos] [--record FILE] [--seconds S]\n"
+           "  kelvane play [SCENE] [--window|--headless] [--msaa|--no-msaa] [--gizmos] [--record FILE] [--seconds S]\n"
            "               [--prefs FILE]\n"
            "  kelvane shot SCENE --out FILE.png [--seconds S] [--autoplay|--input FILE] [--screen WIDTHxHEIGHT]\n"
-           "                     [--seed N] [--dt SECONDS] [--phone] [--no-msaa] [--gizmos]\n"
+           "                     [--seed N] [--dt SECONDS] [--phone] [--msaa|--no-msaa] [--gizmos]\n"
            "  kelvane scenes\n"
            "  kelvane check FILE...\n"
            "every command also takes --content DIR (default: content)\n";
@@ -123,8 +123,9 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (o.run.headless && o.run.window) return fail("--window and --headless cannot be used together");
             continue;
         }
-        if ((o.command == CommandKind::Play || o.command == CommandKind::Shot) && a == "--no-msaa") {
-            o.run.multisample = false;
+        if ((o.command == CommandKind::Play || o.command == CommandKind::Shot) && (a == "--no-msaa" || a == "--msaa")) {
+            o.run.multisample = a == "--msaa";
+            o.run.multisampleForced = a == "--msaa";
             continue;
         }
         if ((o.command == CommandKind::Play || o.command == CommandKind::Shot) && a == "--gizmos") {

@@ -36,7 +36,10 @@ struct RunOptions {
     bool progress = false;              // print route events as they happen (play)
     bool headless = false;              // play: never open a window (--headless)
     bool window = false;                // play: a window or an error (--window)
-    bool multisample = true;            // play, shot: smooth edges (--no-msaa turns it off)
+    // play, shot: smooth edges; on by default except on a software
+    // rasteriser, --msaa turns it on there too, --no-msaa off everywhere
+    bool multisample = true;
+    bool multisampleForced = false;
     std::string out;                    // shot: the PNG file to write
     std::optional<std::string> prefs;   // the preferences file (--prefs); else the user's own
     std::optional<std::string> record;  // play: write what the player did as an input script

@@ -4,6 +4,7 @@
 
 #include "app/commands.h"
 #include "app/headless_run.h"
+#include "app/render_settings.h"
 #include "engine/window/gl_offscreen_target.h"
 #include "engine/window/gl_renderer.h"
 #include "engine/window/sdl_window.h"
@@ -38,12 +39,12 @@ int shootScene(const Options& options, std::ostream& out, std::ostream& err) {
     int status = 0;
     {
         GlRenderer renderer([&err](const std::string& problem) { err << "kelvane: " << problem << "\n"; });
-        renderer.samples = options.run.multisample ? 4 : 0;
         GlOffscreenTarget target;
         if (!renderer.init(error) || !target.create(width, height, error)) {
             err << "kelvane: cannot draw the picture: " << error << "\n";
             return 1;
         }
+        renderer.samples = multisampleCount(options.run, renderer);
         target.bind();
         DebugDrawCollector gizmos;
         if (options.run.gizmos) {

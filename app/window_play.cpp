@@ -7,6 +7,7 @@
 
 #include "app/headless_run.h"
 #include "app/input_recorder.h"
+#include "app/render_settings.h"
 #include "app/level_state.h"
 #include "app/progress.h"
 #include "engine/platform/application.h"
@@ -109,7 +110,7 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     if (!window.open(settings, error)) return noWindow(error);
     GlRenderer renderer([&err](const std::string& problem) { err << "kelvane: " << problem << "\n"; });
     if (!renderer.init(error)) return noWindow("the GL renderer cannot start: " + error);
-    renderer.samples = options.run.multisample ? 4 : 0;
+    renderer.samples = multisampleCount(options.run, renderer);
 
     Session session;
     session.screen = Screen{run.screenWidth, run.screenHeight, run.phone};

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/world.h"
 #include "engine/render/camera.h"
@@ -14,6 +15,10 @@ GlRenderer::GlRenderer(std::function<void(const std::string&)> report) : interfa
 GlRenderer::~GlRenderer() { releaseMultisample(); }
 
 bool GlRenderer::init(std::string& error) {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string renderer = name ? name : "";
+    software_ = renderer.find("llvmpipe") != std::string::npos || renderer.find("softpipe") != std::string::npos ||
+                renderer.find("SwiftShader") != std::string::npos;
     if (!scene_.init(error) || !gizmoPass_.init(error)) return false;
     return interface_.init(error);
 }

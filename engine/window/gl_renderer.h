@@ -7,7 +7,9 @@
 //
 // With `samples` above 1 (the default 4) the frame is drawn multisampled into
 // a framebuffer of the renderer's own and resolved into the bound one, which
-// smooths edges; 0 or 1 draws straight into the bound framebuffer.
+// smooths edges; 0 or 1 draws straight into the bound framebuffer. On a
+// software rasteriser (Mesa's llvmpipe) multisampling costs three to four
+// times the frame: callers can ask softwareRasteriser() to choose.
 //
 // With `gizmos` set, those editor shapes are drawn over the finished frame.
 #include <functional>
@@ -33,6 +35,8 @@ public:
 
     // Needs the GL context current; false with the reason.
     bool init(std::string& error);
+    // The context draws on the CPU (known after init).
+    bool softwareRasteriser() const { return software_; }
     void render(const World& world, int width, int height);
 
     Color background{0.52f, 0.66f, 0.80f, 1};
@@ -50,6 +54,7 @@ private:
     GlGizmoPass gizmoPass_;
     unsigned msFramebuffer_ = 0, msColor_ = 0, msDepth_ = 0;
     int msWidth_ = 0, msHeight_ = 0, msSamples_ = 0;
+    bool software_ = false;
 };
 
 // The colour of one pixel of the framebuffer just drawn (x from the left,

@@ -74,6 +74,9 @@ struct GlScenePass::Frame {
 
 struct GlScenePass::Gpu {
     GlProgram lit, depth, sky, particles, litSkinned, depthSkinned;
+    // The same with point lights: a loop a software rasteriser pays for
+    // even when it runs no round, so frames without point lights skip it.
+    GlProgram litPoints, litSkinnedPoints;
     GlPrimitiveMeshes meshes;
     GlModelMeshes models;
     unsigned instanceBuffer = 0, white = 0, jointBuffer = 0;
@@ -100,8 +103,8 @@ struct GlScenePass::Gpu {
 
 namespace {
 
-Vec3 toLinear(Color c) { return {std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
-                                 std::pow(std::max(c.b, 0.0f), 2.2f)}; }
+// The shaders' gamma 2 curve.
+Vec3 toLinear(Color c) { return {c.r * c.r, c.g * c.g, c.b * c.b}; }
 
 void setVec3(int location, Vec3 v) { glUniform3f(location, v.x, v.y, v.z); }
 
@@ -153,14 +156,17 @@ bool GlScenePass::init(std::string& error) {
         return false;
     if (!gpu->particles.build(SceneShaders::kParticleVertex, SceneShaders::kParticleFragment, error)) return false;
     if (!gpu->litSkinned.build(litVertex(), litFragment(), error, {"SKINNED"})) return false;
+    if (!gpu->litPoints.build(litVertex(), litFragment(), error, {"POINT_LIGHTS"})) return false;
+    if (!gpu->litSkinnedPoints.build(litVertex(), litFragment(), error, {"SKINNED", "POINT_LIGHTS"})) return false;
     if (!gpu->depthSkinned.build(litVertex(), SceneShaders::kDepthFragment, error, {"SHADOW_PASS", "SKINNED"}))
         return false;
-    for (const GlProgram* p : {&gpu->lit, &gpu->litSkinned}) {
+    for (const GlProgram* p : {&gpu->lit, &gpu->litSkinned, &gpu->litPoints, &gpu->litSkinnedPoints}) {
         p->use();
         glUniform1i(p->uniform("baseTexture"), 0);
         glUniform1i(p->uniform("shadowMap"), 1);
     }
     bindJointBlock(gpu->litSkinned);
+    bindJointBlock(gpu->litSkinnedPoints);
     bindJointBlock(gpu->depthSkinned);
     glGenBuffers(1, &gpu->jointBuffer);
     glBindBuffer(GL_UNIFORM_BUFFER, gpu->jointBuffer);
@@ -286,11 +292,13 @@ void GlScenePass::collect(const World& world, const Camera& camera) {
         if (a.mesh != b.mesh) return a.mesh < b.mesh;
         return a.texture.get() < b.texture.get();
     });
+    // Blended ones back to front, so nearer ones cover farther ones; opaque
+    // ones front to back, so the depth test saves shading what is hidden.
     for (Batch& b : batches_) {
-        if (!b.blended) continue;
+        const bool backToFront = b.blended;
         std::sort(b.instances.begin(), b.instances.end(), [&](const Instance& x, const Instance& y) {
             const Vec3 dx = Vec3(x.model[3]) - eye, dy = Vec3(y.model[3]) - eye;
-            return glm::dot(dx, dx) > glm::dot(dy, dy);
+            return backToFront ? glm::dot(dx, dx) > glm::dot(dy, dy) : glm::dot(dx, dx) < glm::dot(dy, dy);
         });
     }
     gatherParticles(world, camera);
@@ -412,7 +420,7 @@ void GlScenePass::renderShadowMap() {
     glPolygonOffset(1.5f, 3.0f);
     g.depth.use();
     glUniformMatrix4fv(g.depth.uniform("viewProjection"), 1, GL_FALSE, glm::value_ptr(frame_->shadow.viewProjection));
-    drawBatches(false, 3);
+    drawBatches(false, 3, /*castersOnly=*/true);
     g.depthSkinned.use();
     glUniformMatrix4fv(g.depthSkinned.uniform("viewProjection"), 1, GL_FALSE,
                        glm::value_ptr(frame_->shadow.viewProjection));
@@ -443,7 +451,7 @@ void GlScenePass::pointInstances(std::size_t first, int base) {
 void GlScenePass::drawModels(bool blended, bool shadowPass) {
     Gpu& g = *gpu_;
     for (bool skinned : {false, true}) {
-        const GlProgram& program = shadowPass ? (skinned ? g.depthSkinned : g.depth) : (skinned ? g.litSkinned : g.lit);
+        const GlProgram& program = shadowPass ? (skinned ? g.depthSkinned : g.depth) : litProgram(skinned);
         bool bound = false;
         for (const ModelDraw& d : models_) {
             if (d.blended != blended || (d.joints != nullptr) != skinned || (!shadowPass && !d.inView)) continue;
@@ -467,10 +475,12 @@ void GlScenePass::drawModels(bool blended, bool shadowPass) {
     }
 }
 
-void GlScenePass::drawBatches(bool blended, int base) {
+void GlScenePass::drawBatches(bool blended, int base, bool castersOnly) {
     Gpu& g = *gpu_;
     for (const Batch& b : batches_) {
         if (b.blended != blended || b.instances.empty()) continue;
+        // A flat plane (the ground) only receives shadows: it would fill the map for nothing.
+        if (castersOnly && b.mesh == PrimitiveMesh::Plane) continue;
         const int indexCount = g.meshes.bind(b.mesh);
         pointInstances(b.first, base);
         glActiveTexture(GL_TEXTURE0);
@@ -514,13 +524,18 @@ void GlScenePass::setLighting(const GlProgram& program, const Camera& camera) {
     }
 }
 
+const GlProgram& GlScenePass::litProgram(bool skinned) const {
+    const Gpu& g = *gpu_;
+    if (frame_->pointCount > 0) return skinned ? g.litSkinnedPoints : g.litPoints;
+    return skinned ? g.litSkinned : g.lit;
+}
+
 bool GlScenePass::draw(const World& world, const Camera& camera) {
     (void)world;
     if (!gpu_) return false;
-    Gpu& g = *gpu_;
     const Frame& f = *frame_;
-    setLighting(g.litSkinned, camera);
-    setLighting(g.lit, camera);
+    setLighting(litProgram(true), camera);
+    setLighting(litProgram(false), camera);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
@@ -531,7 +546,7 @@ bool GlScenePass::draw(const World& world, const Camera& camera) {
     const bool skyDrawn = f.sky != nullptr;
     if (skyDrawn) drawSky(camera);
 
-    g.lit.use();
+    litProgram(false).use();
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
@@ -612,7 +627,7 @@ unsigned GlScenePass::textureOf(const std::shared_ptr<const Texture>& texture) {
         std::memcpy(&flipped[static_cast<std::size_t>(y) * row],
                     &texture->pixels[static_cast<std::size_t>(texture->height - 1 - y) * row], row);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_SRGB8_ALPHA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width, texture->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                  flipped.data());
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);

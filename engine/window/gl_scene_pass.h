@@ -50,8 +50,8 @@ public:
     // The sun of a scene without a directional Light: the way it shines.
     Vec3 lightDirection{0.35f, -1.0f, 0.55f};
     bool shadows = true;
-    int shadowMapSize = 2048;
-    float shadowDistance = 60;  // world units of the view the shadow map covers
+    int shadowMapSize = 1024;
+    float shadowDistance = 40;  // world units of the view the shadow map covers
 
     GlScenePass();
     ~GlScenePass();
@@ -82,7 +82,9 @@ private:
     void gatherParticles(const World& world, const Camera& camera);
     void upload();
     void renderShadowMap();
-    void drawBatches(bool blended, int modelAttributeBase);
+    void drawBatches(bool blended, int modelAttributeBase, bool castersOnly = false);
+    // The lit program for this frame's lights.
+    const GlProgram& litProgram(bool skinned) const;
     void gatherModel(const Renderer& r, const glm::mat4& viewProjection);
     // Points the instance attributes (from `base` on) at instance `first`.
     void pointInstances(std::size_t first, int base);

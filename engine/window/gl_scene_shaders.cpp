@@ -3,13 +3,16 @@
 namespace Kelvane::Engine::SceneShaders {
 
 const char* const kColour = R"(
-vec3 toLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+// Gamma 2: close to the screen's curve and far cheaper on a software rasteriser.
+vec3 toLinear(vec3 c) { return c * c; }
 vec3 toneMap(vec3 x) {
+    // Linear to the knee, then a rational shoulder toward 1 (no exp: cheap
+    // on a software rasteriser), with slope 1 where the two meet.
     const float knee = 0.6;
     vec3 over = max(x - vec3(knee), vec3(0.0));
-    return min(x, vec3(knee)) + (1.0 - knee) * (vec3(1.0) - exp(-over / (1.0 - knee)));
+    return min(x, vec3(knee)) + over / (vec3(1.0) + over / (1.0 - knee));
 }
-vec3 displayColor(vec3 linearColor) { return pow(toneMap(max(linearColor, vec3(0.0))), vec3(1.0 / 2.2)); }
+vec3 displayColor(vec3 linearColor) { return sqrt(toneMap(max(linearColor, vec3(0.0)))); }
 )";
 
 const char* const kLitVertex = R"(
@@ -37,7 +40,7 @@ out vec3 worldNormal;
 out vec2 texCoord;
 out vec4 albedo;
 out vec3 glow;
-out float smoothness;
+out vec2 highlight;  // shininess, strength
 void main() {
     vec4 localPosition = vec4(position, 1.0);
     vec3 localNormal = normal;
@@ -56,7 +59,7 @@ void main() {
     texCoord = uv * surface.yz;
     albedo = vec4(toLinear(baseColor.rgb), baseColor.a);
     glow = toLinear(emission.rgb) * emission.a;
-    smoothness = surface.x;
+    highlight = vec2(exp2(10.0 * surface.x + 1.0), 0.04 + 0.5 * surface.x * surface.x);
 #endif
 }
 )";
@@ -67,7 +70,7 @@ in vec3 worldNormal;
 in vec2 texCoord;
 in vec4 albedo;
 in vec3 glow;
-in float smoothness;
+in vec2 highlight;
 uniform sampler2D baseTexture;
 uniform sampler2DShadow shadowMap;
 uniform int shadowsOn;
@@ -91,34 +94,36 @@ float litByTheSun(vec3 p, vec3 n) {
     vec4 s = shadowMatrix * vec4(p + n * shadowNormalOffset, 1.0);
     vec3 c = s.xyz / s.w;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    float sum = 0.0;
-    for (int x = -1; x <= 1; ++x)
-        for (int y = -1; y <= 1; ++y)
-            sum += texture(shadowMap, vec3(c.xy + vec2(float(x), float(y)) * shadowStep * 1.5, c.z));
-    return sum / 9.0;
+    // Four filtered taps (each compares four texels) around the point.
+    vec2 o = shadowStep * 0.75;
+    float sum = texture(shadowMap, vec3(c.xy + vec2(-o.x, -o.y), c.z)) + texture(shadowMap, vec3(c.xy + vec2(o.x, -o.y), c.z)) +
+                texture(shadowMap, vec3(c.xy + vec2(-o.x, o.y), c.z)) + texture(shadowMap, vec3(c.xy + vec2(o.x, o.y), c.z));
+    return sum * 0.25;
 }
 
 vec3 reflected(vec3 n, vec3 v, vec3 l, vec3 diffuse, float shininess, float strength) {
     float ndl = max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), shininess) * strength * (shininess + 8.0) / 25.13;
+    float spec = pow(max(dot(n, normalize(l + v)), 0.0), shininess) * strength;
     return (diffuse + vec3(spec)) * ndl;
 }
 
 void main() {
     vec3 n = normalize(worldNormal);
     vec4 t = texture(baseTexture, texCoord);
-    vec3 diffuse = albedo.rgb * t.rgb;
+    vec3 diffuse = albedo.rgb * toLinear(t.rgb);
     vec3 v = normalize(cameraPosition - worldPosition);
-    float shininess = exp2(10.0 * smoothness + 1.0);
-    float strength = 0.04 + 0.5 * smoothness * smoothness;
+    float shininess = highlight.x;
+    float strength = highlight.y * (shininess + 8.0) / 25.13;
     vec3 rgb = mix(groundAmbient, skyAmbient, n.y * 0.5 + 0.5) * diffuse;
     rgb += lightColor * reflected(n, v, -lightDirection, diffuse, shininess, strength) * litByTheSun(worldPosition, n);
+#ifdef POINT_LIGHTS
     for (int i = 0; i < pointLightCount; ++i) {
         vec3 toLight = pointLights[i].xyz - worldPosition;
         float d = length(toLight);
         float fade = clamp(1.0 - (d * d) / (pointLights[i].w * pointLights[i].w), 0.0, 1.0);
         rgb += pointColors[i] * fade * fade * reflected(n, v, toLight / max(d, 1e-4), diffuse, shininess, strength);
     }
+#endif
     rgb += glow;
     if (fogRange.y > fogRange.x) {
         float f = clamp((length(cameraPosition - worldPosition) - fogRange.x) / (fogRange.y - fogRange.x), 0.0, 1.0);
