@@ -1,5 +1,8 @@
 #include "engine/platform/process_launcher.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -17,6 +20,16 @@ bool SpawnLauncher::launch(const std::vector<std::string>& argv, std::string& er
         error = "no program to start";
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // A web page starts no programs; the browser opens addresses itself, in
+    // a new tab that cannot reach back into this page.
+    if (argv[0] == "xdg-open" && argv.size() == 2) {
+        EM_ASM({ window.open(UTF8ToString($0), "_blank", "noopener,noreferrer"); }, argv[1].c_str());
+        return true;
+    }
+    error = "a web page cannot start " + argv[0];
+    return false;
+#else
     std::vector<char*> args;
     args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -29,6 +42,7 @@ bool SpawnLauncher::launch(const std::vector<std::string>& argv, std::string& er
     }
     children_.push_back(pid);
     return true;
+#endif
 }
 
 // Collects the children that have finished; never waits for one that runs.

@@ -1,6 +1,7 @@
 #pragma once
 // Starts a program with an argument list, never through a shell. The real
-// launcher uses posix_spawnp and reaps finished children without blocking;
+// launcher uses posix_spawnp and reaps finished children without blocking
+// (in a web page it only opens addresses given to xdg-open, in a new tab);
 // tests inject one that only records what it was asked to start.
 #include <string>
 #include <vector>

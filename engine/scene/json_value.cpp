@@ -6,6 +6,8 @@
 #include <functional>
 #include <limits>
 
+#include "engine/scene/number_chars.h"
+
 namespace Kelvane::Engine {
 
 const JsonValue* JsonValue::find(std::string_view k) const {
@@ -48,7 +50,9 @@ struct NodeBuffer {
     std::size_t capacity = 0;
     void reserve(std::size_t n) {
         capacity = std::max(n, std::size_t{64});
-        items = std::make_unique_for_overwrite<JsonValue[]>(capacity);
+        // Default-initialised, as make_unique_for_overwrite would (which the web
+        // build's standard library lacks).
+        items.reset(new JsonValue[capacity]);
     }
     std::size_t push(const JsonValue& v) {
         if (size == capacity) grow();
@@ -56,7 +60,7 @@ struct NodeBuffer {
         return size++;
     }
     void grow() {
-        auto bigger = std::make_unique_for_overwrite<JsonValue[]>(capacity * 2);
+        std::unique_ptr<JsonValue[]> bigger(new JsonValue[capacity * 2]);
         std::copy_n(items.get(), size, bigger.get());
         items = std::move(bigger);
         capacity *= 2;
@@ -288,7 +292,7 @@ private:
             }
         }
         double d = 0;
-        auto result = std::from_chars(first, p, d);
+        auto result = numberFromChars(first, p, d);
         if (result.ec == std::errc::result_out_of_range) {
             // Too large becomes infinite (and is refused where a number is
             // read), too small becomes zero.
@@ -473,7 +477,7 @@ std::string preview(const JsonValue& v) {
             double d = v.asDouble();
             if (std::isinf(d)) return d > 0 ? "a number too large to hold" : "a negative number too large to hold";
             char buffer[32];
-            auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, d);
+            auto [end, ec] = numberToChars(buffer, buffer + sizeof buffer, d);
             return ec == std::errc() ? std::string(buffer, end) : std::string("a number");
         }
         case JsonValue::Type::String: {

@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "engine/math/math.h"
+#include "engine/scene/number_chars.h"
 
 namespace Kelvane::Engine::SceneJson {
 
@@ -115,7 +116,7 @@ bool readEuler(const JsonValue& v, Quat& out, std::string& error) {
 OrderedJson write(float v) {
     if (!std::isfinite(v)) return nullptr;  // JSON has no form for these; nlohmann writes null too
     char buffer[32];
-    auto [end, ec] = std::to_chars(buffer, buffer + sizeof buffer, v);
+    auto [end, ec] = numberToChars(buffer, buffer + sizeof buffer, v);
     if (ec != std::errc()) return static_cast<double>(v);
     *end = '\0';
     return std::strtod(buffer, nullptr);

@@ -1,6 +1,6 @@
 #include "engine/window/glyph_atlas.h"
 
-#include <epoxy/gl.h>
+#include "engine/window/gl_api.h"
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

@@ -1,7 +1,7 @@
 #include "engine/window/sdl_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "engine/window/gl_api.h"
 
 #include <cstdlib>
 
@@ -34,9 +34,16 @@ bool SdlWindow::open(const Settings& settings, std::string& error) {
         close();
         return false;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: browsers offer OpenGL ES 3.0 and refuse a desktop profile.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 
@@ -51,19 +58,26 @@ bool SdlWindow::open(const Settings& settings, std::string& error) {
     }
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
-        error = std::string("cannot make an OpenGL 3.3 core context: ") + SDL_GetError();
+        error = std::string("cannot make an OpenGL context: ") + SDL_GetError();
         close();
         return false;
     }
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         error = "the OpenGL context is older than 3.3";
         close();
         return false;
     }
+#endif
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames: one per animation frame of the page.
+    vsync_ = true;
+#else
     // Adaptive vsync first, then plain vsync; without either the loop still
     // runs, only faster than the screen.
     vsync_ = settings.vsync && (SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0);
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
+#endif
     return true;
 }
 

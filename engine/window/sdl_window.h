@@ -1,6 +1,7 @@
 #pragma once
 // A desktop window with an OpenGL 3.3 core context (through SDL2), its GL
-// functions loaded by libepoxy. Opening never exits: on failure it answers
+// functions loaded by libepoxy; in the browser, the page's canvas with an
+// OpenGL ES 3.0 (WebGL 2) context. Opening never exits: on failure it answers
 // false with SDL's reason, and leaves SDL as it found it.
 #include <string>
 
