@@ -49,6 +49,8 @@ kelvane_web_library(OpenAL::OpenAL OPTIONS "-lopenal")
 # it has under std::experimental, which clang 14 warns about.
 include_directories(BEFORE SYSTEM "${PROJECT_SOURCE_DIR}/web/compat")
 add_compile_options(-Wno-deprecated-experimental-coroutine)
+# EM_ASM's JavaScript names its arguments $0, $1, ...
+add_compile_options(-Wno-dollar-in-identifier-extension)
 
 # The engine reports bad files with exceptions: keep them working in wasm.
 add_compile_options(-fexceptions)

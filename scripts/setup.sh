@@ -3,7 +3,8 @@
 # already present are skipped, and apt is only asked when something is missing.
 #   --web  also the web toolchain (emscripten), the browser for the browser
 #          test (chromium) and Debian's source packages the web build compiles
-#          (SDL2, FreeType, Bullet, fetched into build/web/src).
+#          (SDL2, FreeType, Bullet, fetched into build/web/src), and
+#          playwright-core from npm (into build/web/node).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -88,3 +89,12 @@ for pkg in libsdl2 freetype bullet libsndfile; do
   fi
 done
 echo "setup: source packages in build/web/src: $(ls build/web/src | tr '\n' ' ')"
+
+# The browser test drives Debian's chromium through playwright-core, which
+# never downloads a browser of its own (this version runs on Debian 12's
+# Node.js 18).
+playwright=1.60.0
+if ! grep -qs "\"version\": \"$playwright\"" build/web/node/node_modules/playwright-core/package.json; then
+  PLAYWRIGHT_SKIP_BROWSER_DOWNLOAD=1 npm install --no-audit --no-fund --silent --prefix build/web/node \
+    "playwright-core@$playwright"
+fi

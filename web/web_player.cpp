@@ -15,6 +15,7 @@
 #include "engine/prefs/preferences.h"
 #include "engine/runtime/runtime.h"
 #include "engine/window/sdl_input_source.h"
+#include "game/player/player.h"
 #include "web/page.h"
 
 namespace Kelvane::Web {
@@ -62,6 +63,7 @@ bool WebPlayer::start(const App::PageOptions& options, std::string& error) {
     renderer_ = std::make_unique<GlRenderer>([](const std::string& problem) {
         emscripten_log(EM_LOG_WARN, "kelvane: %s", problem.c_str());
     });
+    renderer_->samples = 0;  // the canvas is antialiased by the browser
     if (!renderer_->init(error)) {
         error = "the WebGL 2 renderer cannot start: " + error;
         return false;
@@ -139,8 +141,14 @@ std::string WebPlayer::stateJson() const {
     summary.seed = options_.seed;
     summary.ended = App::shownLevelEnd(world) != App::LevelEnd::None;
     nlohmann::json state = App::buildReport(world, summary);
+    // Where each player aims, in screen pixels from the bottom left.
+    nlohmann::json aims = nlohmann::json::array();
+    for (const KLVPlayer* player : App::findPlayers(world))
+        aims.push_back({{"x", player->aimPosition.x}, {"y", player->aimPosition.y}});
+    state["aims"] = std::move(aims);
     state["screen"] = {{"width", world.screen().width}, {"height", world.screen().height},
                        {"phone", world.screen().phone}};
+    state["levelEnd"] = App::toString(App::shownLevelEnd(world));
     state["autoplay"] = options_.autoplay;
     state["audio"] = audioOpen_ ? audioState() : "none";
     const double n = static_cast<double>(std::max<unsigned long long>(times_.frames, 1));

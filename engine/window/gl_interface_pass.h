@@ -26,7 +26,7 @@ namespace Kelvane::Engine {
 class Canvas;
 class GameObject;
 class Image;
-class Picture;
+struct Picture;
 class Text;
 class World;
 
