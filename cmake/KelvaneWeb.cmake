@@ -36,7 +36,8 @@ kelvane_web_library(nlohmann_json::nlohmann_json INCLUDES "${host_headers}")
 kelvane_web_library(PkgConfig::STB INCLUDES /usr/include/stb)
 kelvane_web_library(PkgConfig::BULLET INCLUDES "${KELVANE_WEB_PREFIX}/include/bullet"
                     LIBRARIES "${KELVANE_WEB_PREFIX}/lib/libbullet.a")
-kelvane_web_library(PkgConfig::SNDFILE INCLUDES "${KELVANE_WEB_PREFIX}/include"
+# Ogg Vorbis sounds go through stb_vorbis there (engine/audio/sound_file.cpp).
+kelvane_web_library(PkgConfig::SNDFILE INCLUDES "${KELVANE_WEB_PREFIX}/include" /usr/include/stb
                     LIBRARIES "${KELVANE_WEB_PREFIX}/lib/libsndfile.a")
 kelvane_web_library(SDL2::SDL2 INCLUDES "${KELVANE_WEB_PREFIX}/include/SDL2"
                     LIBRARIES "${KELVANE_WEB_PREFIX}/lib/libSDL2.a")

@@ -4,6 +4,14 @@
 
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#define STB_VORBIS_HEADER_ONLY
+#include <stb_vorbis.h>
+#endif
+
 namespace Kelvane::Engine {
 
 namespace {
@@ -14,11 +22,37 @@ SoundFileResult failure(const std::filesystem::path& file, const std::string& wh
 
 SNDFILE* asFile(void* p) { return static_cast<SNDFILE*>(p); }
 
+#ifdef __EMSCRIPTEN__
+// The web build's libsndfile reads no Ogg Vorbis (that would need libogg,
+// libvorbis, FLAC and Opus built for the web as well): there stb_vorbis
+// decodes Ogg Vorbis files, whole, whatever their length.
+bool isOggFile(const std::filesystem::path& file) {
+    char magic[4] = {};
+    std::ifstream in(file, std::ios::binary);
+    return in.read(magic, 4) && std::string(magic, 4) == "OggS";
+}
+
+SoundFileResult readVorbisWhole(const std::filesystem::path& file) {
+    int channels = 0, rate = 0;
+    short* decoded = nullptr;
+    const int frames = stb_vorbis_decode_filename(file.c_str(), &channels, &rate, &decoded);
+    std::unique_ptr<short, decltype(&std::free)> owned(decoded, &std::free);
+    if (frames < 0 || !decoded) return failure(file, "cannot be decoded as Ogg Vorbis");
+    if (channels < 1 || channels > 2)
+        return failure(file, "has " + std::to_string(channels) + " channels; only mono and stereo are played");
+    std::vector<std::int16_t> samples(decoded, decoded + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    return {std::make_shared<AudioClip>(rate, channels, std::move(samples)), {}};
+}
+#endif
+
 }  // namespace
 
 SoundFileResult readSoundFile(const std::filesystem::path& file, SoundLoad mode) {
     SF_INFO info{};
     SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+#ifdef __EMSCRIPTEN__
+    if (!f && isOggFile(file)) return readVorbisWhole(file);
+#endif
     if (!f) return failure(file, std::string("cannot be read as a sound: ") + sf_strerror(nullptr));
     struct Closer {
         SNDFILE* f;

@@ -4,6 +4,8 @@
 // written there.
 #ifdef KELVANE_TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_IMPLEMENTATION
+#ifndef TINYGLTF_NO_STB_IMAGE_WRITE
 #define TINYGLTF_NO_STB_IMAGE_WRITE
+#endif
 #include <tiny_gltf.h>
 #endif

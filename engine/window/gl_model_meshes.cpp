@@ -1,6 +1,6 @@
 #include "engine/window/gl_model_meshes.h"
 
-#include <epoxy/gl.h>
+#include "engine/window/gl_api.h"
 
 #include <cstddef>
 
