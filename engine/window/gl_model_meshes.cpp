@@ -1,6 +1,6 @@
 #include "engine/window/gl_model_meshes.h"
 
-#include "engine/window/gl_api.h"
+#include <epoxy/gl.h>
 
 #include <cstddef>
 

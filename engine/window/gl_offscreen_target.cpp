@@ -1,6 +1,6 @@
 #include "engine/window/gl_offscreen_target.h"
 
-#include "engine/window/gl_api.h"
+#include <epoxy/gl.h>
 
 #include <cstring>
 

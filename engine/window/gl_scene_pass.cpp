@@ -1,6 +1,6 @@
 #include "engine/window/gl_scene_pass.h"
 
-#include "engine/window/gl_api.h"
+#include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cmath>

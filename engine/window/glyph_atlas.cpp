@@ -1,6 +1,6 @@
 #include "engine/window/glyph_atlas.h"
 
-#include "engine/window/gl_api.h"
+#include <epoxy/gl.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 

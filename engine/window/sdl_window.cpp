@@ -1,7 +1,7 @@
 #include "engine/window/sdl_window.h"
 
 #include <SDL.h>
-#include "engine/window/gl_api.h"
+#include <epoxy/gl.h>
 
 #include <cstdlib>
 

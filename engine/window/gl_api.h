@@ -1,9 +1,0 @@
-#pragma once
-// The GL functions the renderer calls: OpenGL 3.3 core through libepoxy on
-// the desktop, OpenGL ES 3.0 (WebGL 2) in the browser. The renderer keeps to
-// calls both have.
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>
-#else
-#include <epoxy/gl.h>
-#endif
