@@ -1,20 +1,29 @@
 #!/usr/bin/env bash
-# Builds the scene loader's libFuzzer target (clang, AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs it for the given number of seconds
-# (default 20). New inputs collect in build/fuzz/corpus; the seeds in
-# fuzz/corpus stay as they are. A crash leaves its input in build/fuzz and
-# fails the script.
+# Builds the loaders' libFuzzer targets (clang, AddressSanitizer and
+# UndefinedBehaviorSanitizer) and runs each for the given number of seconds
+# (default 20): the scene loader and the glTF model loader, or only the ones
+# named after the seconds (scene_loader, model_loader). New inputs collect in
+# build/fuzz/corpus; the seeds in fuzz/corpus stay as they are. A crash
+# leaves its input in build/fuzz and fails the script.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
 jobs=${JOBS:-$(nproc)}
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target fuzz_scene_loader -j "$jobs"
+targets=("${@:2}")
+[ ${#targets[@]} -eq 0 ] && targets=(scene_loader model_loader)
+declare -A max_len=([scene_loader]=8192 [model_loader]=65536)
 
-work=build/fuzz/corpus/scene_loader
-mkdir -p "$work"
+for target in "${targets[@]}"; do
+  cmake --build --preset fuzz --target "fuzz_$target" -j "$jobs"
+done
+
 cd build/fuzz
-./fuzz/fuzz_scene_loader -max_total_time="$seconds" -max_len=8192 -timeout=10 -rss_limit_mb=2048 \
-  -dict=../../fuzz/scene_loader.dict -print_final_stats=1 \
-  "corpus/scene_loader" ../../fuzz/corpus/scene_loader
+for target in "${targets[@]}"; do
+  work=corpus/$target
+  mkdir -p "$work"
+  ./fuzz/fuzz_$target -max_total_time="$seconds" -max_len="${max_len[$target]}" -timeout=10 -rss_limit_mb=2048 \
+    -dict=../../fuzz/$target.dict -print_final_stats=1 \
+    "$work" ../../fuzz/corpus/$target
+done

@@ -38,15 +38,7 @@ float AnimationCurve::evaluateStep(float time) const {
     return next == keys.begin() ? keys.front().value : (next - 1)->value;
 }
 
-float AnimationClip::length() const {
-    if (length_ >= 0) return length_;
-    float end = 0;
-    for (const AnimationCurve& c : curves_)
-        if (!c.keys.empty()) end = std::max(end, c.keys.back().time);
-    for (const TransformTrack& t : tracks_) end = std::max(end, t.endTime());
-    if (!events_.empty()) end = std::max(end, events_.back().time);
-    return end;
-}
+float AnimationClip::length() const { return length_ >= 0 ? length_ : lastKey_; }
 
 bool AnimationClip::addCurve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys,
                              std::string& error) {
@@ -77,6 +69,7 @@ bool AnimationClip::addCurve(std::string path, AnimatedProperty property, std::v
             return false;
         }
     }
+    lastKey_ = std::max(lastKey_, keys.back().time);
     curves_.push_back({std::move(path), property, std::move(keys)});
     bindCurve(static_cast<int>(curves_.size() - 1));
     return true;
@@ -108,6 +101,7 @@ bool AnimationClip::addEvent(float time, std::string function, EventArgument arg
     // After every event at the same time, so authored order is kept.
     auto at = std::upper_bound(events_.begin(), events_.end(), time,
                                [](float t, const AnimationEvent& x) { return t < x.time; });
+    lastKey_ = std::max(lastKey_, time);
     events_.insert(at, std::move(e));
     return true;
 }
@@ -150,6 +144,7 @@ bool AnimationClip::addTrack(TransformTrack track, std::string& error) {
             return false;
         }
     }
+    lastKey_ = std::max(lastKey_, track.endTime());
     tracks_.push_back(std::move(track));
     return true;
 }

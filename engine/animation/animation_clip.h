@@ -118,7 +118,8 @@ private:
     std::vector<AnimationEvent> events_;
     std::vector<Binding> bindings_;
     std::vector<TransformTrack> tracks_;
-    float length_ = -1;  // below 0: derived
+    float length_ = -1;   // below 0: derived
+    float lastKey_ = 0;   // the time of the last key or event
 };
 
 }  // namespace Kelvane::Engine

@@ -386,7 +386,7 @@ struct Reader {
                 ModelNode& n = out.nodes[static_cast<std::size_t>(siblings[a])];
                 for (std::size_t b = 0; b < a; ++b)
                     if (out.nodes[static_cast<std::size_t>(siblings[b])].name == n.name) {
-                        n.name += "." + std::to_string(siblings[a]);
+                        n.name.append(1, '.').append(std::to_string(siblings[a]));
                         break;
                     }
             }

@@ -102,7 +102,10 @@ const std::vector<glm::mat4>& SkinnedMesh::pose() const {
     }
     const Transform& root = *root_.get();
     const ModelSkin& skin = model_->skins[static_cast<std::size_t>(skin_)];
-    glm::mat4 toMesh = glm::inverse(relativeTo(&transform(), root));
+    // Usually the mesh's object stands unmoved right below the model's.
+    glm::mat4 meshPlace = relativeTo(&transform(), root);
+    bool atRoot = meshPlace == glm::mat4(1);
+    glm::mat4 toMesh = atRoot ? meshPlace : glm::inverse(meshPlace);
     Vec3 lo(0), hi(0);
     for (std::size_t e = 0; e < joints_.size(); ++e) {
         const Transform& t = *joints_[e].get();
@@ -110,7 +113,7 @@ const std::vector<glm::mat4>& SkinnedMesh::pose() const {
         relative_[e] = (parent >= 0 ? relative_[static_cast<std::size_t>(parent)] : relativeTo(t.parent(), root)) *
                        localMatrix(t);
         std::size_t j = static_cast<std::size_t>(order_[e]);
-        matrices_[j] = toMesh * relative_[e] * skin.inverseBind[j];
+        matrices_[j] = atRoot ? relative_[e] * skin.inverseBind[j] : toMesh * relative_[e] * skin.inverseBind[j];
         Vec3 centre(relative_[e][3]);
         float reach = skin.jointRadius[j] * largestScale(relative_[e]);
         lo = e == 0 ? centre - reach : glm::min(lo, centre - reach);
