@@ -1,8 +1,13 @@
-# Runs PROGRAM; fails unless it exits with 0 and its output holds each line
-# of EXPECTED in that order (other lines may come between them). Plain string
-# searches only: a CMake list would split lines at their semicolons.
-execute_process(COMMAND ${PROGRAM} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
+# Runs PROGRAM with ARGS; fails unless it exits with 0 and its output holds
+# each line of EXPECTED in that order (other lines may come between them).
+# Plain string searches only: a CMake list would split lines at their
+# semicolons. A program that exits with 77 has said why it cannot run here;
+# the line "skipped: ..." tells ctest.
+execute_process(COMMAND ${PROGRAM} ${ARGS} OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE status)
 message("${out}")
+if(status EQUAL 77)
+  message(FATAL_ERROR "skipped: the program cannot run here (exit status 77)")
+endif()
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "${PROGRAM} exited with ${status}\n${err}")
 endif()
