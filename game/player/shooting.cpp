@@ -19,20 +19,14 @@
 #include "game/flow/game_controller.h"
 #include "game/player/player.h"
 #include "game/player/weapon.h"
-#include "game/targets/destroyable.h"
-#include "game/targets/hittable.h"
 #include "game/targets/projectile.h"
+#include "game/targets/strike.h"
 
 namespace Kelvane {
 
 using namespace Engine;
 
 namespace {
-
-const Name kHitObject("HitObject");
-const Name kSetHitter("SetHitter");
-const Name kSetBonusMultiplier("SetBonusMultiplier");
-const Name kChangeHealth("ChangeHealth");
 
 // How far a projectile weapon looks for the point its projectiles fly at.
 constexpr float kProjectileReach = 10000;
@@ -43,33 +37,6 @@ struct Shot {
     KLVWeapon& weapon;
     World& world;
 };
-
-// The messages of an instant hit, to the struck collider's object and its
-// ancestors: "HitObject" and "SetHitter" for a hittable, then for every damage
-// area of the nearest destroyable that names the collider "SetBonusMultiplier"
-// and "ChangeHealth". True when a damage area was struck.
-bool strike(const Shot& shot, const RaycastHit& hit) {
-    GameObject& struck = hit.collider->gameObject();
-    if (struck.getComponentInParent<KLVHittable>()) {
-        struck.sendMessageUpwards(kHitObject, MessageArg::record(hit));
-        struck.sendMessageUpwards(kSetHitter, MessageArg::of(static_cast<Component*>(&shot.player)));
-    }
-    KLVDestroyable* target = struck.getComponentInParent<KLVDestroyable>();
-    if (!target) return false;
-
-    bool damaged = false;
-    // By index, with a copy of each entry: the handlers may change the list.
-    for (std::size_t i = 0; i < target->damageAreas.size(); ++i) {
-        const Types::DamageArea area = target->damageAreas[i];
-        if (area.hitArea.get() != hit.collider.get()) continue;
-        struck.sendMessageUpwards(kSetBonusMultiplier, MessageArg::of(static_cast<std::int32_t>(area.bonusMultiplier)));
-        struck.sendMessageUpwards(kChangeHealth, MessageArg::of(-(shot.weapon.damage * area.damageMultiplier)));
-        if (area.damageEffect)
-            shot.world.instantiate(*area.damageEffect, hit.point, Math::lookRotation(hit.normal, Math::kUp));
-        damaged = true;
-    }
-    return damaged;
-}
 
 // The projectile does its own damage and counts its own hit.
 void launch(const Shot& shot, const Ray& ray, const RaycastHit& hit) {
@@ -98,7 +65,7 @@ bool firePellet(const Shot& shot, const Camera& camera, PhysicsWorld& physics) {
         launch(shot, ray, *hit);
         return false;
     }
-    return strike(shot, *hit);
+    return strikeCollider(shot.world, *hit, &shot.player, shot.weapon.damage);
 }
 
 void playSpentAmmoIcon(const Shot& shot) {

@@ -1,8 +1,12 @@
 #pragma once
 // A projectile: a clone of a template launched by an enemy's attack or by a
-// player's projectile weapon. This holds its settings and the state its
-// launcher sets (target placement, damage, hit radius, shooter); the flight
-// and the hit tests are added with the projectile's own frame step.
+// player's projectile weapon. Every frame it moves along its own forward and
+// up axes (gravity bends the upward speed) and then looks for its hit: one
+// aimed at the player hits within hitArea of the player's body or head and
+// hurts the player, or strikes the cover the player hides behind; any other
+// sweeps the line from its last position to its new one and strikes the
+// first collider there with the messages of an instant shot. It shows its
+// hit effect and is destroyed in the frame it hits.
 #include "engine/core/core.h"
 
 namespace Kelvane::Engine {
@@ -30,9 +34,22 @@ public:
     float speed = 0;                            // drawn from speedRange before the first frame
     Engine::Ref<KLVPlayer> shotByPlayer;        // empty for an enemy's projectile
 
+    void onStart() override;
+    void onUpdate() override;
+
     static void describe(Engine::ClassBuilder<KLVProjectile>& c);
 
 private:
+    void refreshSharedReferences();
+    void fly(float dt);
+    bool aimedAtPlayer() const;
+    // True when the projectile has hit.
+    bool testPlayer();
+    bool testLine();
+    void hurtPlayer(KLVPlayer& player);
+    float strikeDamage() const;
+    void finish();
+
     // Shared by every projectile; looked up again when empty or destroyed.
     static inline Engine::Ref<KLVPlayer> targetPlayer;
     static inline Engine::Ref<KLVGameController> gameController;

@@ -261,6 +261,13 @@ TEST_P(ProjectileLaunch, TheProjectileFliesFromTheMuzzleAtTheStruckPointAndDoesI
     EXPECT_EQ(recorder->count("ChangeHealth"), 0);
     EXPECT_EQ(rig.player->shotCount, 1);
     EXPECT_EQ(rig.player->hitCount, 0);
+
+    // In flight it strikes the target with the weapon's damage and counts
+    // the player's hit.
+    ASSERT_TRUE(rig.game.stepUntil([&] { return recorder->count("ChangeHealth") > 0; }, 60));
+    EXPECT_EQ(recorder->entries.back().number, -GetParam().weaponDamage);
+    EXPECT_EQ(rig.player->hitCount, 1);
+    EXPECT_TRUE(rig.game.world().findObjectsOfType<KLVProjectile>().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(NearestWholeDamage, ProjectileLaunch,
