@@ -8,11 +8,15 @@
 #include "game/player/weapon.h"
 #include "game/presentation/animate_ui.h"
 #include "game/presentation/audio_control.h"
+#include "game/presentation/bullet_hole.h"
 #include "game/presentation/camera_shake.h"
 #include "game/presentation/global_music.h"
 #include "game/presentation/load_level.h"
+#include "game/presentation/look_at.h"
 #include "game/presentation/play_sound.h"
+#include "game/presentation/remove_after_time.h"
 #include "game/presentation/select_button.h"
+#include "game/presentation/slow_motion.h"
 #include "game/targets/area_of_effect.h"
 #include "game/targets/attack_type.h"
 #include "game/targets/destroyable.h"
@@ -58,6 +62,10 @@ void registerGameClasses() {
     KLVSelectButton::staticClass();
     KLVAnimateUI::staticClass();
     KLVCameraShake::staticClass();
+    KLVSlowMotion::staticClass();
+    KLVBulletHole::staticClass();
+    KLVLookAt::staticClass();
+    KLVRemoveAfterTime::staticClass();
 }
 
 }  // namespace Kelvane
