@@ -4,13 +4,16 @@
 
 #include "app/report.h"
 #include "app/view.h"
+#include "engine/physics/collider.h"
 #include "game/flow/game_controller.h"
+#include "game/flow/waypoint.h"
 #include "game/flow/waypoint_arrow.h"
 #include "game/player/player.h"
 #include "game/player/weapon.h"
 #include "game/targets/destroyable.h"
 #include "game/targets/enemy.h"
 #include "game/targets/pickup.h"
+#include "game/targets/projectile.h"
 #include "game/targets/throw.h"
 
 namespace Kelvane::App {
@@ -32,7 +35,10 @@ void consider(const World& world, const GameObject& object, Vec3 eye, std::optio
     if (!best || d < best->distance) best = Target{*screen, d};
 }
 
-bool alive(const KLVDestroyable& d) { return d.enabled() && !d.isDead && d.health > 0; }
+// Alive and with a collider a shot can strike (cover, for one, has none).
+bool alive(const KLVDestroyable& d) {
+    return d.enabled() && !d.isDead && d.health > 0 && d.gameObject().getComponentInChildren<Collider>();
+}
 
 // The nearest living enemy in view, which is the one that strikes first.
 std::optional<Target> nearestEnemy(const World& world, Vec3 eye) {
@@ -65,7 +71,7 @@ int targetsInThrowingReach(const World& world) {
     if (!eye) return 0;
     int group = 0;
     for (KLVDestroyable* d : world.findObjectsOfType<KLVDestroyable>()) {
-        if (!d->enabled() || d->isDead || d->health <= 0) continue;
+        if (!alive(*d)) continue;
         Vec3 point = aimPointOf(d->gameObject());
         float distance = glm::length(point - *eye);
         if (distance >= Autoplay::kThrowNear && distance <= Autoplay::kThrowFar && screenPointInView(world, point))
@@ -90,7 +96,38 @@ bool selected(const KLVPlayer& player, ItemTest test) {
     return item && test(*item);
 }
 
+// An enemy's projectile still on its way toward the player.
+bool projectileIncoming(const World& world, const KLVPlayer& player) {
+    const Vec3 at = player.transform().position();
+    for (KLVProjectile* p : world.findObjectsOfType<KLVProjectile>()) {
+        if (p->shotByPlayer) continue;
+        const Vec3 toward = at - p->transform().position();
+        if (glm::dot(toward, p->transform().forward()) > 0 && glm::length(toward) < Autoplay::kIncomingReach)
+            return true;
+    }
+    return false;
+}
+
+// At a waypoint whose cover stands, while the player stays there.
+bool coverOnOffer(const KLVGameController& controller) {
+    const KLVWaypoint* waypoint = controller.currentWaypoint.get();
+    return waypoint && waypoint->hidingObject && !controller.playerMoving &&
+           waypoint->hidingObject->gameObject().activeInHierarchy();
+}
+
 }  // namespace
+
+void Autoplay::serveCover(const KLVGameController& controller, KLVPlayer& player, std::vector<InputEvent>& out) {
+    const bool wanted = coverOnOffer(controller) && projectileIncoming(*world_, player);
+    // With autoHide the player is in cover unless the button is held.
+    hold(out, player.hideButton, hideHeld_, player.autoHide ? !wanted : wanted);
+}
+
+void Autoplay::hold(std::vector<InputEvent>& out, const std::string& button, bool& held, bool want) {
+    if (want == held) return;
+    out.push_back(want ? InputEvent::namedPress(Name(button)) : InputEvent::namedRelease(Name(button)));
+    held = want;
+}
 
 void Autoplay::serveItems(KLVPlayer& player, double now, std::vector<InputEvent>& out) {
     ItemTest wanted = nullptr;
@@ -187,10 +224,12 @@ void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
         tap(out, player ? player->reloadButton : "Fire2", reloadHeld_, false);
         tap(out, player ? player->useItemButton : "UseItem", useItemHeld_, false);
         tap(out, player ? player->nextItemButton : "NextItem", nextItemHeld_, false);
+        hold(out, player ? player->hideButton : "Fire3", hideHeld_, false);
         return;
     }
     if (chooseArrow(*player, frame.time, out)) return;
     serveItems(*player, frame.time, out);
+    serveCover(*controller, *player, out);
 
     KLVWeapon* weapon = nullptr;
     if (player->weaponIndex >= 0 && static_cast<std::size_t>(player->weaponIndex) < player->weapons.size())

@@ -21,6 +21,7 @@
 #include "engine/input/input_source.h"
 
 namespace Kelvane {
+class KLVGameController;
 class KLVPlayer;
 }
 
@@ -38,6 +39,8 @@ public:
     static constexpr int kGroupSize = 2;
     static constexpr float kThrowNear = 8;
     static constexpr float kThrowFar = 26;
+    // An enemy projectile this close and still coming sends it into cover.
+    static constexpr float kIncomingReach = 15;
     static constexpr double kMenuDelay = 1.0;
 
     void attach(Engine::World& world) { world_ = &world; }
@@ -48,6 +51,9 @@ public:
 
 private:
     void tap(std::vector<Engine::InputEvent>& out, const std::string& button, bool& heldLastFrame, bool want);
+    // Presses or lets go of a button to be held down while `want` holds.
+    void hold(std::vector<Engine::InputEvent>& out, const std::string& button, bool& held, bool want);
+    void serveCover(const KLVGameController& controller, KLVPlayer& player, std::vector<Engine::InputEvent>& out);
     // At a branch: aims at an arrow and holds the shoot button; false when no
     // arrow is on offer.
     bool chooseArrow(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
@@ -63,6 +69,7 @@ private:
     double arrowSeenAt_ = -1;
     bool useItemHeld_ = false;
     bool nextItemHeld_ = false;
+    bool hideHeld_ = false;
     double itemUsedAt_ = -1e9;
     double menuSeenAt_ = -1;
     bool submitHeld_ = false;

@@ -37,6 +37,9 @@ void ProgressPrinter::afterFrame(const World& world) {
     waveEnded_ = controller->waveEnded();
     auto players = findPlayers(world);
     if (players.empty()) return;
+    const bool hiding = static_cast<bool>(players.front()->hidingObject);
+    if (hiding != hiding_) out_ << "[" << clock(world) << "] " << (hiding ? "behind cover" : "out of cover") << std::endl;
+    hiding_ = hiding;
     long long score = players.front()->score;
     if (score != score_) out_ << "[" << clock(world) << "] score: " << score << std::endl;
     score_ = score;

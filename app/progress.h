@@ -1,6 +1,7 @@
 #pragma once
 // Prints the course of a headless play as it happens: each waypoint reached,
-// each wave cleared, each change of score, and the end screen's lines.
+// each wave cleared, each time player 1 goes behind cover and comes out,
+// each change of score, and the end screen's lines.
 #include <ostream>
 #include <string>
 
@@ -20,6 +21,7 @@ private:
     std::ostream& out_;
     std::string waypoint_;
     bool waveEnded_ = false;
+    bool hiding_ = false;
     long long score_ = 0;
 };
 

@@ -14,6 +14,7 @@
 #include "game/player/weapon.h"
 #include "game/targets/enemy.h"
 #include "game/targets/pickup.h"
+#include "game/targets/projectile.h"
 
 namespace Kelvane::App {
 
@@ -85,7 +86,8 @@ json playerJson(const KLVPlayer& p) {
             {"weaponIndex", p.weaponIndex},
             {"ammoCount", ammo},
             {"itemIndex", p.itemIndex},
-            {"items", itemSlotsJson(p)}};
+            {"items", itemSlotsJson(p)},
+            {"isHiding", static_cast<bool>(p.hidingObject)}};
 }
 
 std::string_view pickupKind(const KLVPickup& pickup) {
@@ -126,6 +128,18 @@ json enemiesJson(const World& world) {
     return enemies;
 }
 
+json projectilesJson(const World& world) {
+    json projectiles = json::array();
+    for (KLVProjectile* p : world.findObjectsOfType<KLVProjectile>()) {
+        const Vec3 at = p->transform().position();
+        const KLVPlayer* shooter = p->shotByPlayer.get();
+        projectiles.push_back({{"object", p->gameObject().path()},
+                               {"position", {floatJson(at.x), floatJson(at.y), floatJson(at.z)}},
+                               {"shotByPlayer", shooter ? json(shooter->gameObject().path()) : json(nullptr)}});
+    }
+    return projectiles;
+}
+
 json activeTexts(const World& world) {
     json texts = json::object();
     for (Text* t : world.findObjectsOfType<Text>())
@@ -149,6 +163,7 @@ json buildReport(const World& world, const RunSummary& summary) {
     report["players"] = std::move(players);
     report["pickups"] = pickupsJson(world);
     report["enemies"] = enemiesJson(world);
+    report["projectiles"] = projectilesJson(world);
     report["texts"] = activeTexts(world);
     report["sounds"] = soundsPlayed(world);
     json log = json::array();

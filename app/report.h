@@ -1,7 +1,8 @@
 #pragma once
 // The JSON report of a run: the scene, frames and time; the controller's and
-// every player's state (with its item slots); every pickup of the scene, by
-// kind, and whether it was collected; every enemy of the scene with its
+// every player's state (with its item slots and whether it hides); every
+// pickup of the scene, by kind, and whether it was collected; every
+// projectile in flight; every enemy of the scene with its
 // state; the text of every active UI text by object path; every sound
 // played (sound_list.h); and every log line.
 #include <cstdint>
@@ -50,6 +51,9 @@ nlohmann::json pickupsJson(const Engine::World& world);
 nlohmann::json enemyJson(const KLVEnemy& enemy);
 // Every enemy in the scene, inactive ones too (waiting, dead or removed).
 nlohmann::json enemiesJson(const Engine::World& world);
+// Every projectile in flight: its object path, position and shooter (null
+// for an enemy's).
+nlohmann::json projectilesJson(const Engine::World& world);
 // Active UI texts: object path → text.
 nlohmann::json activeTexts(const Engine::World& world);
 

@@ -147,9 +147,14 @@ def game_canvas():
                               comp("Animation", clip=clip_file("HurtFade", 0.6, [
                                   curve("", "color.a", [[0, 0.85], [0.6, 0]]),
                                   curve("", "active", [[0, 1], [0.6, 0]])]), playAutomatically=False)])
+    # Shown at a wave waypoint with cover; flipped upside down behind it.
+    hide = obj("ButtonHide", [rect((1, 0), (-110, 124), (160, 48)), image("pictures/panel.png", raycast=True),
+                              comp("Button")],
+               [obj("Text", [rect(size=(160, 48)), text("COVER", 22)])], active=False)
     return screen_canvas("GameCanvas", [
         label("TextScore", "0", (1, 1), (-120, -30), (200, 40), 32, "MiddleRight"),
         interface,
+        hide,
         hurt,
     ])
 
@@ -405,9 +410,9 @@ def flier(name, position, box_size, diver=False, **extra):
 def thrower(name, position, **extra):
     """A brute that stays put and hurls glowing balls from its hand."""
     return enemy(name, position, brute_look,
-                 [("Hurl", dict(projectile={"template": "Fireball"}, attackDamage=1, attackRange=0.5,
+                 [("Hurl", dict(projectile={"template": "ArcBall"}, attackDamage=1, attackRange=0.8,
                                 hurtEffect="pictures/splash.png"))],
-                 health=15, bonus=300, bar_height=2.6, muzzles=["Hand/Ball"], delay=(2.5, 4), **extra)
+                 health=80, bonus=300, bar_height=2.6, muzzles=["Hand/Ball"], delay=(1, 2), **extra)
 
 
 def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(), enemies=()):
@@ -435,7 +440,7 @@ def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(
                                             position=[0.15, -0.13, 0.42], rotation=[-4, -3, 0],
                                             scale=[0.45, 0.45, 0.45])],
                                        tag="MainCamera")])], position=list(start)),
-        obj("Ground", [comp("BoxCollider", size=[200, 0.2, 200])], position=[0, -0.1, 0]),
+        obj("Ground", [comp("BoxCollider", size=[200, 0.2, 200]), marked()], position=[0, -0.1, 0]),
     ] + environment() + ([obj("Scenery", children=list(scenery))] if scenery else []) + [
         obj("Route", children=route),
         obj("Targets", children=targets),
@@ -447,6 +452,21 @@ def level(route, targets, with_arrows, scenery=(), player_fields=None, pickups=(
         end_canvas("VictoryCanvas", "VICTORY", True),
         obj("EventSystem", [comp("EventSystem")]),
     ]}
+
+
+def marked():
+    """Makes a surface show a bullet hole where a shot strikes it."""
+    return comp("KLVHittable", hitEffect={"template": "BulletHole"}, attachHitEffect=False)
+
+
+def cover(name, spot, crate_offset, health=4, yaw=0):
+    """Cover at a waypoint: the spot the player crouches at, with a crate in
+    front of it toward the enemies. The crate has no collider: shots pass
+    over it, and only enemy projectiles striking the hidden player wear it
+    down until it breaks."""
+    dx, dz = crate_offset
+    return obj(name, [comp("KLVDestroyable", health=health, bonus=0, deathEffect={"template": "TargetBurst"})],
+               [crate("Crate", dx, dz, y=-spot[1])], position=list(spot), rotation=[0, yaw, 0])
 
 
 def environment():
@@ -746,18 +766,19 @@ def demo():
         waypoint("Start", [0, EYE, -4], ["Range"], move_delay=0.5, moveSpeed=6),
         waypoint("Range", [0, EYE, 12], ["Fork"], move_delay=7, moveSpeed=5,
                  pickups=["Pickups/HealthPack", "Pickups/GrenadeBox2", "Pickups/ShotgunCrate"],
-                 enemies=[{"enemy": "Enemies/Ghoul1", "spawnDelay": 0.5},
-                          {"enemy": "Enemies/Brute", "spawnDelay": 1.5},
+                 enemies=[{"enemy": "Enemies/Ghoul1", "spawnDelay": 1.5},
+                          {"enemy": "Enemies/Brute", "spawnDelay": 0.5},
                           {"enemy": "Enemies/Ghoul2", "spawnDelay": 3}],
-                 lookAtEnemies=True, removeEnemiesDelay=0),
+                 lookAtEnemies=True, removeEnemiesDelay=0, hidingObject="Scenery/RangeCover"),
         waypoint("Fork", [0, EYE, 17], ["LeftPath", "RightPath"], moveSpeed=6, turnSpeed=40),
         waypoint("LeftPath", [-9, EYE, 28], ["Finish"], move_delay=4, rotation=(0, -22, 0), moveSpeed=6,
-                 turnSpeed=30, lookAtEnemies=True, removeEnemiesDelay=0,
+                 turnSpeed=30, lookAtEnemies=True, removeEnemiesDelay=0, hidingObject="Scenery/LeftCover",
+                 specialFunctions=[SLOW_MOTION],
                  enemies=[{"enemy": "Enemies/WispLeft1", "spawnDelay": 0.3},
                           {"enemy": "Enemies/WispLeft2", "spawnDelay": 1.2},
                           {"enemy": "Enemies/DiverLeft", "spawnDelay": 2.5}]),
         waypoint("RightPath", [9, EYE, 28], ["Finish"], move_delay=1, rotation=(0, 28, 0), moveSpeed=6,
-                 turnSpeed=30, lookAtEnemies=True, removeEnemiesDelay=0,
+                 turnSpeed=30, lookAtEnemies=True, removeEnemiesDelay=0, specialFunctions=[SLOW_MOTION],
                  enemies=[{"enemy": "Enemies/WispRight1", "spawnDelay": 0.3},
                           {"enemy": "Enemies/DiverRight", "spawnDelay": 1.5}]),
         waypoint("Finish", [0, EYE, 44], []),
@@ -778,7 +799,17 @@ def demo():
     scenery_ = scenery() + [box("GrenadeBoxStand", 1.4, 2.5, [0.8, 0.6, 0.8], WOOD),
                             box("HealthPackStand", -1.6, 17.5, [0.8, 0.6, 0.8], WOOD),
                             box("GrenadeBox2Stand", 1.6, 17.5, [0.8, 0.6, 0.8], WOOD),
-                            box("ShotgunStand", 0, 18.5, [1.2, 0.4, 0.6], WOOD)]
+                            box("ShotgunStand", 0, 18.5, [1.2, 0.4, 0.6], WOOD),
+                            # The hall's front wall, behind the first boards, shows bullet holes.
+                            obj("HallWall", [comp("BoxCollider", size=[7.2, 7.5, 0.2]), marked()],
+                                position=[0, 3.75, 24.6]),
+                            # Crouched beside the range, behind a crate; on the market lane
+                            # behind one by the wall.
+                            cover("RangeCover", [1.4, 0.8, 12.2], (0, 0.8)),
+                            cover("LeftCover", [-10.2, 0.8, 27.6], (0.2, 0.8), yaw=-22),
+                            # Started by a branch waypoint's call: the wisps arrive in slow motion.
+                            obj("SlowMotion", [comp("KLVSlowMotion", playOnEnabled=False, targetSpeed=0.4,
+                                                    endTime=1.5)])]
     # The waves: two ghouls walking the courtyard and a brute by the hall at
     # the range; wisps over each branch, one of them diving at the player.
     enemies = (walker("Ghoul1", [-4.5, 0, 21], [[-4.5, 0, 21], [-2.5, 0, 18.5], [-4.8, 0, 17]])
@@ -792,6 +823,9 @@ def demo():
     player = dict(weapons=[{"template": "Pistol"}, {"template": "Shotgun"}], items=[None, None, None])
     return level(route, targets, True, scenery_, player, pickups, enemies)
 
+
+# The call a branch waypoint makes on arrival.
+SLOW_MOTION = {"target": "Scenery/SlowMotion", "operation": "StartSlowMotion"}
 
 # What the demo's pickups hold.
 HEALTH_PACK = dict(healthPickup=2, itemIcon="pictures/health.png", bonus=50)
@@ -883,9 +917,23 @@ def templates():
     # An enemy's thrown ball: it carries the attack's damage and hurt
     # picture, and burns out after a moment.
     fireball = {"objects": [obj("Fireball", [comp("KLVProjectile", speedRange=[8, 10]),
-                                             comp("KLVFuse", fuseTime=1.2)],
+                                             comp("KLVRemoveAfterTime", removeAfterTime=4)],
                                 [shape("Glow", "sphere", [0, 0, 0], [0.3, 0.3, 0.3], GOLD,
                                        glow=(1.0, 0.45, 0.05))])]}
+    # Hurled up and falling back in an arc: about a second to cover ten units
+    # at the speed, which is how long the upward throw takes to come down.
+    arc_ball = {"objects": [obj("ArcBall", [comp("KLVProjectile", speedRange=[10, 10], throwUpwards=4.9,
+                                                 gravityModifier=1),
+                                            comp("KLVRemoveAfterTime", removeAfterTime=4)],
+                                [shape("Glow", "sphere", [0, 0, 0], [0.36, 0.36, 0.36], GOLD,
+                                       glow=(1.0, 0.3, 0.05))])]}
+    # A scorch where a shot strikes a wall or the ground: the decal lies in
+    # the surface (its forward along the surface's normal), rolls and sizes
+    # itself, shrinks away after a while and its clone goes soon after.
+    bullet_hole = {"objects": [obj("BulletHole", [comp("KLVRemoveAfterTime", removeAfterTime=10)], [
+        obj("Decal", [comp("KLVBulletHole", scaleOutDelay=6, scaleOutSpeed=3),
+                      comp("Renderer", mesh="cube", material=material((0.08, 0.07, 0.06)))],
+            position=[0, 0, 0.006], scale=[0.11, 0.11, 0.01])])]}
     # A hit throws a spray of hot sparks that fall away; a kill bursts into
     # bigger sparks with a puff of smoke. Both remove themselves when done.
     spark = {"objects": [obj("HitSpark", [comp(
@@ -904,7 +952,7 @@ def templates():
     return {"Pistol": pistol, "Shotgun": shotgun, "BranchArrow": arrow, "HitSpark": spark, "TargetBurst": burst,
             "Grenade": grenade, "Blast": blast, "PickupSparkle": sparkle, "HealthPackDrop": health_drop,
             "GrenadeBoxDrop": grenade_drop, "EnemyBurst": enemy_burst, "SpawnSmoke": spawn_smoke,
-            "Fireball": fireball}
+            "Fireball": fireball, "ArcBall": arc_ball, "BulletHole": bullet_hole}
 
 
 def write(path, doc):

@@ -196,6 +196,9 @@ TEST(KelvaneAutoplay, FinishesTheDemoLevel) {
     }
     const json& p = report["players"][0];
     EXPECT_FALSE(p["isDead"]);
+    EXPECT_FALSE(p["isHiding"]);
+    EXPECT_TRUE(report["projectiles"].is_array());
+    EXPECT_EQ(report["timeScale"], 1) << "the slow motion of the branch is over";
     // The boards of the chosen path fall to shots; the first three may fall
     // to the grenade.
     EXPECT_GE(p["hitCount"].get<double>(), 2);
@@ -243,6 +246,10 @@ TEST(KelvanePlay, FallsBackToHeadlessAutoplayAndPrintsTheEndScreen) {
     EXPECT_NE(r.out.find("headless with autoplay"), std::string::npos);
     EXPECT_NE(r.out.find("waypoint reached: Range"), std::string::npos);
     EXPECT_NE(r.out.find("wave cleared: Range"), std::string::npos);
+    // Autoplay ducks the balls thrown at it and comes out again to shoot.
+    const std::size_t hidden = r.out.find("behind cover");
+    EXPECT_NE(hidden, std::string::npos);
+    EXPECT_NE(r.out.find("out of cover", hidden), std::string::npos);
     EXPECT_NE(r.out.find("victory"), std::string::npos);
     EXPECT_NE(r.out.find("COMPLETION 100%"), std::string::npos) << r.out;
 }
