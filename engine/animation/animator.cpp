@@ -10,12 +10,18 @@ namespace Kelvane::Engine {
 
 KLV_DEFINE_COMPONENT(Animator)
 
+void AnimatorStateEvent::describe(RecordBuilder<AnimatorStateEvent>& r) {
+    r.field<&AnimatorStateEvent::time>("time");
+    r.field<&AnimatorStateEvent::function>("function");
+}
+
 void AnimatorStateEntry::describe(RecordBuilder<AnimatorStateEntry>& r) {
     r.field<&AnimatorStateEntry::name>("name");
     r.field<&AnimatorStateEntry::clip>("clip");
     r.field<&AnimatorStateEntry::speed>("speed");
     r.field<&AnimatorStateEntry::next>("next");
     r.field<&AnimatorStateEntry::fade>("fade");
+    r.field<&AnimatorStateEntry::events>("events");
 }
 
 void Animator::describe(ClassBuilder<Animator>& c) {
@@ -46,9 +52,22 @@ void Animator::buildStates() {
         if (!e.clip)
             world().log().warning("Animator on \"" + gameObject().path() + "\": state \"" + e.name +
                                   "\" has no clip");
-        playback_.emplace_back(e.name, e.clip);
+        playback_.emplace_back(e.name, clipWithEvents(e));
         playback_.back().setSpeed(e.speed);
     }
+}
+
+AssetRef<AnimationClip> Animator::clipWithEvents(const AnimatorStateEntry& e) {
+    if (e.events.empty() || !e.clip) return e.clip;
+    auto copy = std::make_shared<AnimationClip>(*e.clip);
+    const float length = e.clip->length();
+    for (std::size_t i = 0; i < e.events.size(); ++i) {
+        std::string why = "lies past the clip's length " + std::to_string(length);
+        if (e.events[i].time > length || !copy->addEvent(e.events[i].time, e.events[i].function, {}, why))
+            world().log().warning("Animator on \"" + gameObject().path() + "\": state \"" + e.name + "\" events[" +
+                                  std::to_string(i) + "]: " + why);
+    }
+    return copy;
 }
 
 int Animator::find(std::string_view name) const {
@@ -57,10 +76,11 @@ int Animator::find(std::string_view name) const {
     return -1;
 }
 
-void Animator::addState(std::string name, AssetRef<AnimationClip> clip, float speed, std::string next, float fade) {
+void Animator::addState(std::string name, AssetRef<AnimationClip> clip, float speed, std::string next, float fade,
+                        std::vector<AnimatorStateEvent> events) {
     buildStates();
-    states_.push_back({std::move(name), clip, speed, std::move(next), fade});
-    playback_.emplace_back(states_.back().name, std::move(clip));
+    states_.push_back({std::move(name), std::move(clip), speed, std::move(next), fade, std::move(events)});
+    playback_.emplace_back(states_.back().name, clipWithEvents(states_.back()));
     playback_.back().setSpeed(speed);
 }
 

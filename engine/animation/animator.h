@@ -25,13 +25,24 @@
 
 namespace Kelvane::Engine {
 
-// One authored state of an Animator.
+// An event authored on a state in the scene: calls `function` on the
+// animator's object at `time` of the state's clip, as the clip's own events.
+struct AnimatorStateEvent {
+    float time = 0;
+    std::string function;
+
+    static void describe(RecordBuilder<AnimatorStateEvent>& r);
+};
+
+// One authored state of an Animator. Events listed here are added to this
+// state's own copy of its clip (the shared clip stays as it is).
 struct AnimatorStateEntry {
     std::string name;
     AssetRef<AnimationClip> clip;
     float speed = 1;
     std::string next;  // entered when this state's clip runs out; empty: stay on its last pose
     float fade = 0;    // seconds of cross-fade when this state is entered from another
+    std::vector<AnimatorStateEvent> events;
 
     static void describe(RecordBuilder<AnimatorStateEntry>& r);
 };
@@ -44,7 +55,7 @@ public:
 
     // Adds a state in code (before or after activation).
     void addState(std::string name, AssetRef<AnimationClip> clip, float speed = 1, std::string next = {},
-                  float fade = 0);
+                  float fade = 0, std::vector<AnimatorStateEvent> events = {});
     bool hasState(std::string_view name) const;
     void setRoot(GameObject* root) { root_.reset(root); }
 
@@ -73,6 +84,7 @@ public:
 
 private:
     void buildStates();
+    AssetRef<AnimationClip> clipWithEvents(const AnimatorStateEntry& e);
     int find(std::string_view name) const;
     // The state's index for play(), or -1 with a warning in the log.
     int stateToPlay(std::string_view name);

@@ -43,6 +43,7 @@ protected:
         for (int c = 0; c < 4; ++c) out += mesh.weights[i][c] * (mats[mesh.joints[i][static_cast<std::size_t>(c)]] * v);
         return Vec3(out);
     }
+    static const ModelAsset* model(const Model& m) { return m.model.get(); }
     ReleaseCounter* counter = nullptr;
 };
 
@@ -123,6 +124,21 @@ TEST_F(SkinAnimation, AnimatorAboveTheModelPosesItThroughItsRootAndHearsTheEvent
     driver.step();
     EXPECT_NEAR(glm::degrees(glm::angle(copy.transform().find("Look/Root")->localRotation())), 90, 1e-3f);
     EXPECT_NEAR(glm::degrees(glm::angle(look.transform().find("Root")->localRotation())), 27, 1e-3f);
+}
+
+TEST_F(SkinAnimation, EventsAuthoredOnAStateJoinOnlyThatStatesClip) {
+    Model& m = walker("LINEAR");
+    auto& animator = *m.gameObject().getComponent<Animator>();
+    auto clip = model(m)->findAnimation("Bend");
+    animator.addState("Swing", clip, 1, {}, 0, {{0.25f, "Release"}, {3, "Release"}});
+    EXPECT_TRUE(world.log().contains("Animator on \"Walker\": state \"Swing\" events[1]: lies past the clip's length"));
+    animator.play("Swing");
+    for (int i = 0; i < 4; ++i) driver.step();
+    EXPECT_EQ(counter->releases, 1);
+    EXPECT_TRUE(clip->events().empty());  // the model's own clip is unchanged
+    animator.play("Bend");
+    for (int i = 0; i < 4; ++i) driver.step();
+    EXPECT_EQ(counter->releases, 1);
 }
 
 TEST_F(SkinAnimation, CubicSplineRotationFollowsItsTangents) {
