@@ -4,9 +4,11 @@
 // the driver to finish (glFinish), so the wall time per frame is the frame
 // rate's inverse. The level plays without input from its start.
 //
-// Only the runtime, the scene list and GlRenderer::render are used, so the
-// same file builds against earlier versions of the renderer for a side by
-// side comparison. Skipped with a message when no GL context can be had.
+// The renderer is set up as `kelvane play` sets it up (multisampling off on a
+// software rasteriser); BM_DemoFrameMultisampled forces 4 samples. The frame
+// loop uses only the runtime and GlRenderer::render, which earlier renderers
+// had too, for side by side comparisons. Skipped with a message when no GL
+// context can be had.
 #include <benchmark/benchmark.h>
 
 #include <epoxy/gl.h>
@@ -14,6 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/render_settings.h"
 #include "engine/runtime/runtime.h"
 #include "engine/window/gl_renderer.h"
 #include "engine/window/sdl_window.h"
@@ -23,7 +26,7 @@ using namespace Kelvane::Engine;
 
 namespace {
 
-void BM_DemoFrame(benchmark::State& state) {
+void demoFrames(benchmark::State& state, bool forceMultisample) {
     const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SdlWindow window;
@@ -43,6 +46,10 @@ void BM_DemoFrame(benchmark::State& state) {
     if (!runtime.loadScene("Demo")) return state.SkipWithError("the Demo scene does not load");
     GlRenderer renderer;
     if (!renderer.init(error)) return state.SkipWithError(error.c_str());
+    Kelvane::App::RunOptions run;
+    run.multisampleForced = forceMultisample;
+    renderer.samples = Kelvane::App::multisampleCount(run, renderer);
+    state.counters["samples"] = renderer.samples;
     auto frame = [&] {
         runtime.world().step(1.0 / 60);
         renderer.render(runtime.world(), width, height);
@@ -53,8 +60,12 @@ void BM_DemoFrame(benchmark::State& state) {
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
+void BM_DemoFrame(benchmark::State& state) { demoFrames(state, false); }
+void BM_DemoFrameMultisampled(benchmark::State& state) { demoFrames(state, true); }
+
 }  // namespace
 
+BENCHMARK(BM_DemoFrameMultisampled)->ArgName("width")->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(BM_DemoFrame)->ArgName("width")->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 BENCHMARK_MAIN();
