@@ -1,25 +1,42 @@
-# A module is a static library made of every .cpp under the given folders.
-# A module with no sources yet is an interface library, so later work drops in
-# files without touching the build.
+# A module is a static library made of every .cpp under the given folders;
+# a folder of headers only makes an interface library. USES names the other
+# modules it may include and links (kelvane_<name>); LIBS adds outside
+# libraries. The USES arrows are recorded as the module graph, which the
+# layer_graph test holds every include to.
 function(kelvane_module name)
-  cmake_parse_arguments(M "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(M "" "" "USES;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS M_UNPARSED_ARGUMENTS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  set(uses)
+  foreach(module IN LISTS M_USES)
+    list(APPEND uses kelvane_${module})
+  endforeach()
   if(sources)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC ${M_LIBS})
+    target_link_libraries(${name} PUBLIC ${uses} ${M_LIBS})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE ${M_LIBS})
+    target_link_libraries(${name} INTERFACE ${uses} ${M_LIBS})
   endif()
+  string(REPLACE "kelvane_" "" layer ${name})
+  string(JOIN "," arrows ${M_USES})
+  set_property(GLOBAL APPEND PROPERTY KELVANE_MODULE_GRAPH "${layer}:${arrows}")
 endfunction()
 
-# One GoogleTest executable per group of test folders; skipped while empty.
+# Writes the recorded module graph for the layer check, one module a line:
+# "physics:core,geometry".
+function(kelvane_write_module_graph file)
+  get_property(graph GLOBAL PROPERTY KELVANE_MODULE_GRAPH)
+  list(JOIN graph "\n" text)
+  file(WRITE ${file} "${text}\n")
+endfunction()
+
+# One GoogleTest executable per group of test folders; none for an empty group.
 function(kelvane_tests name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   set(sources)
@@ -48,8 +65,8 @@ function(kelvane_benchmarks prefix)
     get_filename_component(stem ${src} NAME_WE)
     add_executable(${prefix}_${stem} ${src})
     target_include_directories(${prefix}_${stem} PRIVATE ${PROJECT_SOURCE_DIR})
-    # The engine-core benchmarks need the core only, so they build whatever
-    # state the other modules are in.
+    # The engine-core benchmarks link the core alone, so they measure it
+    # without the rest of the engine.
     if(stem MATCHES "^core_")
       target_link_libraries(${prefix}_${stem} PRIVATE kelvane_core benchmark::benchmark)
     else()

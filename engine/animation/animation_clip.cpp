@@ -40,7 +40,7 @@ float AnimationCurve::evaluateStep(float time) const {
 
 float AnimationClip::length() const { return length_ >= 0 ? length_ : lastKey_; }
 
-bool AnimationClip::addCurve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys,
+bool AnimationClip::addCurve(std::string objectPath, AnimatedProperty property, std::vector<Keyframe> keys,
                              std::string& error) {
     if (keys.empty()) {
         error = "a curve needs at least one key";
@@ -63,14 +63,14 @@ bool AnimationClip::addCurve(std::string path, AnimatedProperty property, std::v
         }
     }
     for (const AnimationCurve& c : curves_) {
-        if (c.path == path && c.property == property) {
+        if (c.path == objectPath && c.property == property) {
             error = "a second curve for property " + std::string(animatedPropertyName(property)) + " of path \"" +
-                    path + "\"";
+                    objectPath + "\"";
             return false;
         }
     }
     lastKey_ = std::max(lastKey_, keys.back().time);
-    curves_.push_back({std::move(path), property, std::move(keys)});
+    curves_.push_back({std::move(objectPath), property, std::move(keys)});
     bindCurve(static_cast<int>(curves_.size() - 1));
     return true;
 }
@@ -106,9 +106,9 @@ bool AnimationClip::addEvent(float time, std::string function, EventArgument arg
     return true;
 }
 
-AnimationClip& AnimationClip::curve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys) {
+AnimationClip& AnimationClip::curve(std::string objectPath, AnimatedProperty property, std::vector<Keyframe> keys) {
     std::string error;
-    if (!addCurve(std::move(path), property, std::move(keys), error))
+    if (!addCurve(std::move(objectPath), property, std::move(keys), error))
         throw std::invalid_argument("animation clip \"" + name + "\": " + error);
     return *this;
 }

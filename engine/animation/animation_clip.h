@@ -77,10 +77,10 @@ public:
     // Keys must rise in time (equal times allowed) and be at or after 0; on
     // a bad curve or event these return false with the reason in `error` and
     // keep the clip unchanged.
-    bool addCurve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys, std::string& error);
+    bool addCurve(std::string objectPath, AnimatedProperty property, std::vector<Keyframe> keys, std::string& error);
     bool addEvent(float time, std::string function, EventArgument argument, std::string& error);
     // The same for code that knows its data is right; throws on bad data.
-    AnimationClip& curve(std::string path, AnimatedProperty property, std::vector<Keyframe> keys);
+    AnimationClip& curve(std::string objectPath, AnimatedProperty property, std::vector<Keyframe> keys);
     AnimationClip& event(float time, std::string function, EventArgument argument = {});
     // Times must rise and be at or after 0, values finite and as many as the
     // interpolation needs; false with the reason in `error` otherwise.

@@ -5,7 +5,7 @@
 #include "engine/animation/animation_clip.h"
 #include "engine/scene/authored_file.h"
 #include "engine/scene/json_document.h"
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 namespace Kelvane::Engine {
 

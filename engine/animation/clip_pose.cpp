@@ -2,10 +2,8 @@
 
 #include "engine/animation/animation_clip.h"
 #include "engine/core/game_object.h"
+#include "engine/animation/property_writer.h"
 #include "engine/math/math.h"
-#include "engine/ui/graphic.h"
-#include "engine/ui/image.h"
-#include "engine/ui/rect_transform.h"
 
 namespace Kelvane::Engine {
 
@@ -13,17 +11,34 @@ namespace {
 Transform* resolve(GameObject& root, const std::string& path) {
     return path.empty() ? &root.transform() : root.transform().find(path);
 }
+
+class BindingSample final : public GroupSample {
+public:
+    BindingSample(const AnimationClip& clip, const AnimationClip::Binding& binding, float time, float weight)
+        : clip_(clip), binding_(binding), time_(time), weight_(weight) {}
+
+    // Blended toward the clip's value by the weight; stepped properties
+    // switch once the weight reaches one half.
+    float value(int component, float current) const override {
+        int curve = binding_.curves[component];
+        if (curve < 0) return current;
+        const AnimationCurve& c = clip_.curves()[static_cast<std::size_t>(curve)];
+        if (isStepped(c.property)) return weight_ >= 0.5f ? c.evaluateStep(time_) : current;
+        return current + (c.evaluate(time_) - current) * weight_;
+    }
+
+private:
+    const AnimationClip& clip_;
+    const AnimationClip::Binding& binding_;
+    float time_;
+    float weight_;
+};
 }  // namespace
 
 void applyBinding(const AnimationClip& clip, int index, GameObject& target, float time, float weight) {
     const AnimationClip::Binding& b = clip.bindings()[static_cast<std::size_t>(index)];
-    auto value = [&](int component, float current) {
-        int curve = b.curves[component];
-        if (curve < 0) return current;
-        const AnimationCurve& c = clip.curves()[static_cast<std::size_t>(curve)];
-        if (isStepped(c.property)) return weight >= 0.5f ? c.evaluateStep(time) : current;
-        return current + (c.evaluate(time) - current) * weight;
-    };
+    BindingSample sample(clip, b, time, weight);
+    auto value = [&](int component, float current) { return sample.value(component, current); };
     Transform& t = target.transform();
     switch (b.group) {
         case PropertyGroup::LocalPosition: {
@@ -44,29 +59,11 @@ void applyBinding(const AnimationClip& clip, int index, GameObject& target, floa
             t.setLocalScale({value(0, s.x), value(1, s.y), value(2, s.z)});
             break;
         }
-        case PropertyGroup::Color:
-            if (auto* g = target.getComponent<Graphic>()) {
-                Color c = g->color();
-                g->setColor({value(0, c.r), value(1, c.g), value(2, c.b), value(3, c.a)});
-            }
-            break;
-        case PropertyGroup::FillAmount:
-            if (auto* image = target.getComponent<Image>()) image->setFillAmount(value(0, image->fillAmount()));
-            break;
-        case PropertyGroup::AnchoredPosition:
-            if (auto* rt = target.getComponent<RectTransform>()) {
-                Vec2 a = rt->anchoredPosition();
-                rt->setAnchoredPosition({value(0, a.x), value(1, a.y)});
-            }
-            break;
-        case PropertyGroup::SizeDelta:
-            if (auto* rt = target.getComponent<RectTransform>()) {
-                Vec2 d = rt->sizeDelta();
-                rt->setSizeDelta({value(0, d.x), value(1, d.y)});
-            }
-            break;
         case PropertyGroup::Active:
             target.setActive(value(0, target.activeSelf() ? 1.0f : 0.0f) > 0.5f);
+            break;
+        default:
+            if (PropertyWriter write = propertyWriter(b.group)) write(target, sample);
             break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// What plays the sounds: an audio device (OpenAL, later) or the headless
-// backend that only keeps time and records. The mixer (audio_mixer.h) works
+// What plays the sounds: an audio device (the window's OpenAL backend) or the
+// headless backend that only keeps time and records. The mixer (audio_mixer.h) works
 // out every voice's gain and pitch and tells the backend; a backend never
 // looks at sources or the master volume itself.
 #include <cstdint>

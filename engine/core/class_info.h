@@ -22,12 +22,17 @@ class Asset;
 struct ClassInfo;
 struct RecordInfo;
 
+// GCC 12 reports scoped enumerators named like a type (Vec2, Vec3) as
+// shadowing it, though FieldKind::Vec2 can never be mistaken for Vec2.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind : unsigned char {
     Bool, Int, Float, String, Vec2, Vec3, Color, Rotation,  // values
     ObjectRef, TransformRef, ComponentRef,                  // references to scene objects or templates
     Asset,                                                  // a picture, sound, clip or font by path
     Record, Array, EventList,
 };
+#pragma GCC diagnostic pop
 
 const char* toString(FieldKind kind);
 

@@ -77,8 +77,8 @@ struct TypeOf<Ref<Transform>> {
         static const FieldType t = [] {
             FieldType f{FieldKind::TransformRef};
             f.refGet = [](const void* p) -> GameObject* {
-                Transform* t = static_cast<const Ref<Transform>*>(p)->get();
-                return t ? &t->gameObject() : nullptr;
+                Transform* target = static_cast<const Ref<Transform>*>(p)->get();
+                return target ? &target->gameObject() : nullptr;
             };
             f.refSet = [](void* p, GameObject* o) {
                 static_cast<Ref<Transform>*>(p)->reset(o ? &o->transform() : nullptr);

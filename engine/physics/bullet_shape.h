@@ -10,7 +10,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/physics/collider_shape.h"
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 namespace Kelvane::Engine::detail {
 

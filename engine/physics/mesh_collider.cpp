@@ -1,7 +1,7 @@
 #include "engine/physics/mesh_collider.h"
 
-#include "engine/render/primitive_mesh.h"
-#include "engine/render/renderer.h"
+#include "engine/geometry/mesh_source.h"
+#include "engine/geometry/primitive_mesh.h"
 
 namespace Kelvane::Engine {
 
@@ -11,14 +11,12 @@ void MeshCollider::describe(ClassBuilder<MeshCollider>& c) { c.field<&MeshCollid
 
 std::shared_ptr<const MeshData> MeshCollider::triangles() const {
     if (triangles_) return triangles_;
-    std::string_view source = mesh;
-    if (source.empty()) {
-        if (const Renderer* renderer = gameObject().getComponent<Renderer>()) {
-            if (renderer->geometry()) return renderer->geometry()->triangles;
-            source = renderer->mesh;
-        }
+    if (!mesh.empty()) {
+        if (auto kind = primitiveMeshNamed(mesh)) return primitiveMeshData(*kind);
+        return nullptr;
     }
-    if (auto kind = primitiveMeshNamed(source)) return primitiveMeshData(*kind);
+    for (const auto& component : gameObject().components())
+        if (const auto* source = dynamic_cast<const MeshSource*>(component.get())) return source->sourceTriangles();
     return nullptr;
 }
 

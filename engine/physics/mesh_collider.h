@@ -1,9 +1,9 @@
 #pragma once
 // A static triangle mesh, for level geometry. The triangles come from the
 // `mesh` field (a primitive name: "cube", "sphere", "capsule", "cylinder",
-// "plane", "quad"), or, when it is empty, from the mesh of a Renderer on the
-// same object (a primitive, or a model's mesh given to the renderer), or
-// from triangles given in code with setMesh(). It never
+// "plane", "quad"), or, when it is empty, from the first mesh source on the
+// same object (a renderer's primitive, or a model's mesh given to the
+// renderer), or from triangles given in code with setMesh(). It never
 // gives a rigid body its form: below a RigidBody it only follows the
 // object's placement and pushes nothing (rays and triggers still find it).
 // It cannot be a trigger. Rays hit both faces of its triangles.

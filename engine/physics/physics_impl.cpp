@@ -6,7 +6,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/rigid_body.h"
-#include "engine/render/primitive_mesh.h"
+#include "engine/geometry/primitive_mesh.h"
 
 namespace Kelvane::Engine {
 

@@ -3,7 +3,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 namespace Kelvane::Engine {
 
@@ -19,9 +19,15 @@ constexpr float kBulletSlack = 0.002f;
 struct RayCollector : btCollisionWorld::RayResultCallback {
     using Found = PhysicsWorld::Impl::RayFound;
 
-    RayCollector(const PhysicsWorld::Impl& impl, Vec3 origin, Vec3 direction, float length, bool triggers, bool all,
-                 std::vector<Found>& found)
-        : impl(impl), origin(origin), direction(direction), length(length), triggers(triggers), all(all), found(found) {}
+    RayCollector(const PhysicsWorld::Impl& world, Vec3 from, Vec3 unitDirection, float rayLength, bool withTriggers,
+                 bool every, std::vector<Found>& hits)
+        : impl(world),
+          origin(from),
+          direction(unitDirection),
+          length(rayLength),
+          triggers(withTriggers),
+          all(every),
+          found(hits) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (triggers) return true;
@@ -114,7 +120,7 @@ float clipToBox(Vec3 origin, Vec3 direction, float maxDistance, Vec3 lo, Vec3 hi
 }  // namespace
 
 const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec3 origin, Vec3 direction,
-                                                                             float maxDistance, bool triggers, bool all) {
+                                                                             float maxDistance, bool includeTriggers, bool all) {
     rayFound.clear();
     if (!isFinite(origin) || !isFinite(direction) || !(maxDistance >= 0)) return rayFound;
     const float norm = glm::length(direction);
@@ -128,7 +134,7 @@ const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec
     broadphase.getBroadphaseAabb(lo, hi);
     const float length = clipToBox(origin, direction, maxDistance, fromBullet(lo) - Vec3(1), fromBullet(hi) + Vec3(1));
     if (!(length > 0)) return rayFound;
-    RayCollector collector(*this, origin, direction, length, triggers, all, rayFound);
+    RayCollector collector(*this, origin, direction, length, includeTriggers, all, rayFound);
     dynamics.rayTest(toBullet(origin), toBullet(origin + direction * length), collector);
     std::sort(rayFound.begin(), rayFound.end(), [](const RayFound& a, const RayFound& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.proxy->id < b.proxy->id;

@@ -13,7 +13,7 @@ namespace {
 
 // Every collider whose shape overlaps one trigger's.
 struct TriggerOverlaps : btCollisionWorld::ContactResultCallback {
-    TriggerOverlaps(const PhysicsWorld::Impl& impl, const btCollisionObject& self) : impl(impl), self(&self) {}
+    TriggerOverlaps(const PhysicsWorld::Impl& world, const btCollisionObject& trigger) : impl(world), self(&trigger) {}
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject != self; }
 

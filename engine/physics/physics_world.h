@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "engine/core/world.h"
-#include "engine/physics/ray.h"
+#include "engine/math/ray.h"
 #include "engine/physics/raycast_hit.h"
 
 namespace Kelvane::Engine {

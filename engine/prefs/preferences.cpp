@@ -9,7 +9,7 @@
 #include "engine/prefs/config_dir.h"
 #include "engine/scene/authored_file.h"
 #include "engine/scene/json_document.h"
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 namespace Kelvane::Engine {
 

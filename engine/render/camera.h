@@ -8,7 +8,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/core.h"
-#include "engine/physics/ray.h"
+#include "engine/math/ray.h"
 
 namespace Kelvane::Engine {
 

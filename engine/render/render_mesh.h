@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/math/types.h"
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 namespace Kelvane::Engine {
 

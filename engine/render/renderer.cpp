@@ -44,6 +44,12 @@ Color Renderer::drawnEmission() const {
     return e;
 }
 
+std::shared_ptr<const MeshData> Renderer::sourceTriangles() const {
+    if (geometry()) return geometry()->triangles;
+    if (auto kind = primitive()) return primitiveMeshData(*kind);
+    return nullptr;
+}
+
 void Renderer::onActivated() {
     if (RenderRegistry* r = world().service<RenderRegistry>()) r->renderersChanged();
     if (mesh.empty() || primitive() || meshIsFile()) return;

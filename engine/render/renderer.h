@@ -18,13 +18,14 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/core/core.h"
+#include "engine/geometry/mesh_source.h"
 #include "engine/render/material.h"
-#include "engine/render/primitive_mesh.h"
+#include "engine/geometry/primitive_mesh.h"
 #include "engine/render/render_mesh.h"
 
 namespace Kelvane::Engine {
 
-class Renderer : public Component {
+class Renderer : public Component, public MeshSource {
     KLV_COMPONENT(Renderer, Component)
 public:
     std::string mesh;
@@ -37,6 +38,8 @@ public:
     std::optional<PrimitiveMesh> primitive() const { return primitiveMeshNamed(mesh); }
     // True when `mesh` is a file path rather than a primitive.
     bool meshIsFile() const;
+    // The primitive's triangles; null for a mesh file or an empty name.
+    std::shared_ptr<const MeshData> sourceTriangles() const override;
 
     // Local to world placement for drawing, recomputed only after the
     // object or one of its ancestors moved.

@@ -3,7 +3,7 @@
 // system installed, every engine component class and asset loader registered,
 // and the scene loader wired to the content root and its scene list. The
 // game's test fixture and the `kelvane` runner both build their worlds here;
-// a window backend later swaps in its own input source, renderer and audio.
+// windowed play swaps in the window's input source, renderer and audio.
 //
 // Services installed (world.service<T>()): Input, AudioMixer, Preferences
 // (also as the PreferenceStore the game uses), Application, AssetRegistry,

@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event_list.h"
 #include "engine/core/game_object.h"
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 namespace Kelvane::Engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/class_info.h"
 #include "engine/core/world.h"
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 namespace Kelvane::Engine {
 

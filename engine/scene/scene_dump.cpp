@@ -2,7 +2,7 @@
 
 #include "engine/core/world.h"
 #include "engine/scene/field_writer.h"
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 namespace Kelvane::Engine {
 

@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/scene/field_writer.h"
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 namespace Kelvane::Engine {
 

@@ -7,7 +7,7 @@
 // by the pass that draws, on the bound vertex array.
 #include <array>
 
-#include "engine/render/primitive_mesh.h"
+#include "engine/geometry/primitive_mesh.h"
 
 namespace Kelvane::Engine {
 

@@ -31,7 +31,7 @@
 #include <glm/mat4x4.hpp>
 
 #include "engine/math/types.h"
-#include "engine/render/primitive_mesh.h"
+#include "engine/geometry/primitive_mesh.h"
 #include "engine/render/render_registry.h"
 #include "engine/window/gl_primitive_meshes.h"
 #include "engine/window/gl_program.h"

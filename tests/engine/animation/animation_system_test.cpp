@@ -137,9 +137,9 @@ TEST_P(AnimationSystemPlayers, EachActivePlayerAdvancesOncePerFrameInSceneOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(, AnimationSystemPlayers, ::testing::Combine(::testing::ValuesIn(kScenarios), ::testing::Bool()),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).name) +
-                                    (std::get<1>(info.param) ? "_Kept" : "_Scanned");
+                         [](const auto& testCase) {
+                             return std::string(std::get<0>(testCase.param).name) +
+                                    (std::get<1>(testCase.param) ? "_Kept" : "_Scanned");
                          });
 
 // The shipped players, whose own activation hooks must still report to the
@@ -200,7 +200,7 @@ TEST_P(ShippedPlayers, ReactivatedAndClonedPlayersGoOnAdvancing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ShippedPlayers, ::testing::ValuesIn(kShippedPlayers),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace Kelvane::Engine

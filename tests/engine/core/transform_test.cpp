@@ -51,8 +51,8 @@ TEST_F(TransformTest, PointsRoundTripThroughNestedTurnedAndScaledParents) {
     GameObject& leaf = world.createObject("Leaf", &c);
     leaf.transform().setLocalPosition({3, -2, 1});
     for (Vec3 point : {Vec3(0, 0, 0), Vec3(1, 2, 3), Vec3(-7, 0.25f, 9)}) {
-        Vec3 world = c.transformPoint(point);
-        EXPECT_TRUE(near(c.inverseTransformPoint(world), point)) << "point " << point.x << "," << point.y;
+        Vec3 worldPoint = c.transformPoint(point);
+        EXPECT_TRUE(near(c.inverseTransformPoint(worldPoint), point)) << "point " << point.x << "," << point.y;
     }
     EXPECT_TRUE(near(leaf.transform().position(), c.transformPoint({3, -2, 1})));
 }

@@ -68,8 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                                 "{\"frame\": 3, \"padAxis\": \"righttrigger\", \"value\": 0.2}"},
         ButtonScript{"touch", "{\"frame\": 1, \"touchBegin\": 7, \"at\": [10, 10]}\n{\"frame\": 3, \"touchEnd\": 7}"},
         ButtonScript{"by time", "{\"time\": 0.1, \"press\": \"Fire1\"}\n{\"time\": 0.3, \"release\": \"Fire1\"}"}),
-    [](const auto& info) {
-        std::string n = info.param.what;
+    [](const auto& testCase) {
+        std::string n = testCase.param.what;
         for (char& c : n)
             if (c == ' ') c = '_';
         return n;

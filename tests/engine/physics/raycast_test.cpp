@@ -90,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ShapeCase{"capsule tip", {{0, 0, 40}, {0, 0, 1}}, {0, 0, 48.5f}, {0, 0, -1}},
                       ShapeCase{"capsule side", {{0, 5, 50.7f}, {0, -1, 0}}, {0, 0.5f, 50.7f}, {0, 1, 0}},
                       ShapeCase{"offset box under a scaled parent", {{0, 0, 60}, {0, 0, 1}}, {0, 0, 67}, {0, 0, -1}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
 TEST_F(Raycast, SkipsTriggersUnlessAsked) {
     BoxCollider& trigger = box("Trigger", {0, 0, 5});

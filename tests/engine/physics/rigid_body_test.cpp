@@ -139,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BlastCase{"beyond the edge", {3, 0, 0}, 2, 0, {0, 0, 0}},
                       BlastCase{"no radius: full force far away", {-100, 0, 0}, 0, 0, {10, 0, 0}},
                       BlastCase{"at the centre", {0, 0, 0}, 2, 0, {0, 10, 0}}),
-    [](const auto& info) { return "Case" + std::to_string(info.index); });
+    [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
 TEST_F(RigidBodies, StandStillWhileTimeStandsStill) {
     RigidBody& body = crate({0, 0, 0});

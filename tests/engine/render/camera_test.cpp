@@ -58,14 +58,14 @@ TEST_P(CameraView, RaysToTheEdgesOpenByTheFieldOfView) {
 TEST_P(CameraView, WorldPointsLandWhereTheirRaysComeFrom) {
     const Transform& t = camera->transform();
     for (Vec3 local : {Vec3{0, 0, 10}, Vec3{2, -1, 5}, Vec3{-3, 4, 20}}) {
-        const Vec3 world = t.position() + t.rotation() * local;
-        const Vec3 screen = camera->worldToScreenPoint(world);
+        const Vec3 worldPoint = t.position() + t.rotation() * local;
+        const Vec3 screen = camera->worldToScreenPoint(worldPoint);
         EXPECT_NEAR(screen.z, local.z, 1e-3f);
         Ray ray = camera->screenPointToRay(screen);
         // The point lies on the ray through its screen point.
-        const Vec3 toPoint = world - ray.origin;
+        const Vec3 toPoint = worldPoint - ray.origin;
         expectNear(glm::normalize(toPoint), ray.direction, 1e-4f);
-        expectNear(camera->screenToWorldPoint(screen), world, 1e-3f);
+        expectNear(camera->screenToWorldPoint(screen), worldPoint, 1e-3f);
     }
     const Vec3 ahead = camera->worldToScreenPoint(t.position() + t.forward() * 7.0f);
     EXPECT_NEAR(ahead.x, centre().x, 1e-2f);
@@ -74,10 +74,10 @@ TEST_P(CameraView, WorldPointsLandWhereTheirRaysComeFrom) {
 
 TEST_P(CameraView, TheMatricesAgreeWithTheScreenPoints) {
     const Transform& t = camera->transform();
-    const Vec3 world = t.position() + t.rotation() * Vec3{1.5f, -2, 12};
-    glm::vec4 clip = camera->projectionMatrix() * camera->viewMatrix() * glm::vec4(world, 1);
+    const Vec3 worldPoint = t.position() + t.rotation() * Vec3{1.5f, -2, 12};
+    glm::vec4 clip = camera->projectionMatrix() * camera->viewMatrix() * glm::vec4(worldPoint, 1);
     const Vec3 ndc = Vec3(clip) / clip.w;
-    const Vec3 screen = camera->worldToScreenPoint(world);
+    const Vec3 screen = camera->worldToScreenPoint(worldPoint);
     EXPECT_NEAR((ndc.x + 1) * 0.5f * GetParam().width, screen.x, 1e-2f);
     EXPECT_NEAR((ndc.y + 1) * 0.5f * GetParam().height, screen.y, 1e-2f);
     EXPECT_GT(ndc.z, -1);

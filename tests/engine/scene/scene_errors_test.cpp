@@ -164,8 +164,8 @@ TEST_P(SceneErrorsTable, NamesFileLineObjectAndField) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadFiles, SceneErrorsTable, ::testing::ValuesIn(kBadFiles),
-                         [](const auto& info) {
-                             std::string name = info.param.what;
+                         [](const auto& testCase) {
+                             std::string name = testCase.param.what;
                              for (char& c : name)
                                  if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                              return name;

@@ -13,6 +13,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_input.h"
+#include "engine/ui/register.h"
 #include "engine/ui/ui_system.h"
 
 namespace Kelvane::Engine {
@@ -54,6 +55,7 @@ public:
 class UiWorld : public ::testing::Test {
 protected:
     UiWorld() {
+        registerUiClasses();
         world.screen().width = 800;
         world.screen().height = 600;
         world.addSystem(animation);

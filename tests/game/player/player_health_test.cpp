@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                       HealthCase{"LossWithTheWindowOpen", 7, true, -1, 6, -1, -1, false},
                       HealthCase{"LossBelowZeroKills", 2, false, -5, 0, -1, 0, true},
                       HealthCase{"TheLargestGainFillsUpWithoutWrapping", 9, false, INT_MAX, 10, 9, -1, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(PlayerTest, AGainOfSeveralPointsAnimatesEachRegainedIcon) {
     startWithHealth(10, 4);

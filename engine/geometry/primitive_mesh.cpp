@@ -1,4 +1,4 @@
-#include "engine/render/primitive_mesh.h"
+#include "engine/geometry/primitive_mesh.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 namespace Kelvane::Engine {
 namespace {

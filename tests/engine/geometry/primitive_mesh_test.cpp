@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/render/primitive_mesh.h"
+#include "engine/geometry/primitive_mesh.h"
 
 namespace Kelvane::Engine {
 namespace {

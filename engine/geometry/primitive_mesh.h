@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/render/mesh_data.h"
+#include "engine/geometry/mesh_data.h"
 
 namespace Kelvane::Engine {
 

@@ -1,4 +1,4 @@
-#include "engine/scene/json_values.h"
+#include "engine/scene/scene_value_io.h"
 
 #include <algorithm>
 #include <charconv>
