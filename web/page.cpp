@@ -46,6 +46,10 @@ bool touchScreen() {
     }) != 0;
 }
 
+bool softwareGl() {
+    return EM_ASM_INT({ return Module.kelvaneSoftwareGl ? 1 : 0; }) != 0;
+}
+
 void viewportSize(int& width, int& height) {
     width = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerWidth)); });
     height = EM_ASM_INT({ return Math.max(1, Math.floor(window.innerHeight)); });

@@ -12,6 +12,8 @@ namespace Kelvane::Web {
 std::string pageQuery();
 // The browser reports a touch screen.
 bool touchScreen();
+// The browser draws WebGL with a software rasteriser.
+bool softwareGl();
 // The page's inner size in CSS pixels.
 void viewportSize(int& width, int& height);
 

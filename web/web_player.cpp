@@ -59,11 +59,12 @@ bool WebPlayer::start(const App::PageOptions& options, std::string& error) {
     settings.title = "Kelvane";
     settings.width = width;
     settings.height = height;
+    settings.canvasAntialias = !softwareGl();
     if (!window_.open(settings, error)) return false;
     renderer_ = std::make_unique<GlRenderer>([](const std::string& problem) {
         emscripten_log(EM_LOG_WARN, "kelvane: %s", problem.c_str());
     });
-    renderer_->samples = 0;  // the canvas is antialiased by the browser
+    renderer_->samples = 0;  // the browser antialiases the canvas, or nothing does
     if (!renderer_->init(error)) {
         error = "the WebGL 2 renderer cannot start: " + error;
         return false;
@@ -151,6 +152,7 @@ std::string WebPlayer::stateJson() const {
     state["levelEnd"] = App::toString(App::shownLevelEnd(world));
     state["autoplay"] = options_.autoplay;
     state["audio"] = audioOpen_ ? audioState() : "none";
+    state["antialias"] = !softwareGl();
     const double n = static_cast<double>(std::max<unsigned long long>(times_.frames, 1));
     state["frameTimes"] = {{"frames", times_.frames},
                            {"workMs", times_.work / n},

@@ -25,6 +25,9 @@ public:
         // Only on an X11 or Wayland display: SDL otherwise falls back to its
         // offscreen driver, which opens a window nobody can see.
         bool desktopOnly = false;
+        // In the browser: the page smooths the canvas's edges (the renderer's
+        // own multisampled frame cannot be blitted onto it).
+        bool canvasAntialias = true;
     };
 
     SdlWindow() = default;
