@@ -64,9 +64,13 @@ int runFrames(SdlWindow& window, Session& session, GlRenderer& renderer, Progres
         if (session.input->quitRequested() || session.runtime->application().quitRequested()) break;
         followWindowSize(window, world);
         Uint64 now = SDL_GetPerformanceCounter();
+        const unsigned long long loads = world.sceneLoadCount();
         world.step(fixedSteps ? run.frameTime : static_cast<double>(now - last) / frequency);
         last = now;
         if (lastFrame && world.time().frameCount() >= lastFrame) break;
+        // A scene loaded at the end of this step has not set itself up yet
+        // (its end and pause screens still show): it is drawn from the next.
+        const bool justLoaded = world.sceneLoadCount() != loads;
         progress.afterFrame(world);
         LevelEnd end = shownLevelEnd(world);
         if (end != LevelEnd::None && shown == LevelEnd::None) progress.printEnd(world, end);
@@ -81,6 +85,7 @@ int runFrames(SdlWindow& window, Session& session, GlRenderer& renderer, Progres
             SDL_Delay(10);
             continue;
         }
+        if (justLoaded) continue;
         if (run.gizmos) {
             gizmos.clear();
             world.drawDebug(gizmos);

@@ -15,6 +15,8 @@ PACKAGES=(
   libglm-dev nlohmann-json3-dev libbullet-dev
   libsdl2-dev libepoxy-dev libopenal-dev libstb-dev libfreetype-dev libtinygltf-dev libsndfile1-dev
   fonts-dejavu-core
+  # The windowed program test: a virtual display, keys sent to it, screenshots.
+  xvfb xauth xdotool imagemagick
 )
 WEB_PACKAGES=(emscripten chromium nodejs dpkg-dev)
 

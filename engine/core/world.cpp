@@ -258,6 +258,7 @@ bool World::loadSceneNow(const std::string& name) {
     }
     if (!sceneLoader_(*this, name)) return false;
     activeScene_ = name;
+    ++sceneLoads_;
     return true;
 }
 

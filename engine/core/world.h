@@ -153,6 +153,9 @@ public:
     void loadScene(std::string name) { pendingScene_ = std::move(name); hasPendingScene_ = true; }
     bool loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
+    // Scenes loaded so far; a frame that loads one ends before the new
+    // scene's first hooks of the frame (onStart) have run.
+    unsigned long long sceneLoadCount() const { return sceneLoads_; }
     void setActiveSceneName(std::string name) { activeScene_ = std::move(name); }
     // Destroys at once (hooks and references; memory after the frame) every
     // scene object not kept across loads, and what their hooks made.
@@ -237,6 +240,7 @@ private:
     std::string activeScene_;
     std::string pendingScene_;
     bool hasPendingScene_ = false;
+    unsigned long long sceneLoads_ = 0;
     bool needsSweep_ = false;   // destroyed objects wait to be freed
     bool destroying_ = false;   // inside runDestruction
     bool ending_ = false;       // inside the destructor: new objects stay detached

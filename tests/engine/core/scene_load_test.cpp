@@ -68,6 +68,7 @@ TEST_F(SceneLoad, FailedLoadLeavesTheSceneAsItWasAndSaysWhy) {
     frames.step();
     EXPECT_EQ(world.find("Level"), &level);
     EXPECT_EQ(world.activeSceneName(), "Level1");
+    EXPECT_EQ(world.sceneLoadCount(), 0u) << "only loads that happen count";
     EXPECT_TRUE(world.log().contains("\"Nowhere\""));
 }
 
@@ -83,6 +84,7 @@ TEST_F(SceneLoad, LastRequestOfAFrameWins) {
     world.loadScene("B");
     frames.run(2);
     EXPECT_EQ(loads, (std::vector<std::string>{"B"}));
+    EXPECT_EQ(world.sceneLoadCount(), 1u);
 }
 
 }  // namespace

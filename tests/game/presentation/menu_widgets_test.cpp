@@ -58,14 +58,14 @@ protected:
 TEST_F(LoadLevelTest, RequestsEndThePauseAndActAfterTheDelay) {
     struct Case {
         const char* name;
-        void (KLVLoadLevel::*request)();
+        void (*request)(KLVLoadLevel&);
         float delay;
         const char* scene;
     };
     const Case cases[] = {
-        {"load", &KLVLoadLevel::LoadLevel, 1, "StartMenu"},
-        {"restart from the pause screen", &KLVLoadLevel::RestartLevel, 1, "Level1"},
-        {"load with no delay", &KLVLoadLevel::LoadLevel, 0, "StartMenu"},
+        {"load", [](KLVLoadLevel& l) { l.LoadLevel(); }, 1, "StartMenu"},
+        {"restart from the pause screen", [](KLVLoadLevel& l) { l.RestartLevel(); }, 1, "Level1"},
+        {"load with no delay", [](KLVLoadLevel& l) { l.LoadLevel(); }, 0, "StartMenu"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -73,7 +73,7 @@ TEST_F(LoadLevelTest, RequestsEndThePauseAndActAfterTheDelay) {
         load->loadDelay = c.delay;
         time().setTimeScale(0);  // paused
         std::size_t soundsBefore = plays().size();
-        (load->*c.request)();
+        c.request(*load);
         EXPECT_FLOAT_EQ(time().timeScale(), 1);
         ASSERT_EQ(plays().size(), soundsBefore + 1) << "the loading sound starts with the request";
         EXPECT_EQ(plays().back().start.sourceName, "SoundSource");
