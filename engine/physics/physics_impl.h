@@ -68,7 +68,8 @@ struct PhysicsWorld::Impl {
     };
     // Nearest first; the list is the world's own, reused by the next cast, so
     // a steady stream of rays allocates nothing.
-    const std::vector<RayFound>& castRay(Vec3 origin, Vec3 direction, float maxDistance, bool triggers, bool all);
+    const std::vector<RayFound>& castRay(Vec3 origin, Vec3 direction, float maxDistance, bool triggers, bool all,
+                                         bool syncFirst = true);
     std::vector<RayFound> rayFound;
 
     // Lookups used by the Bullet callbacks.

@@ -120,13 +120,14 @@ float clipToBox(Vec3 origin, Vec3 direction, float maxDistance, Vec3 lo, Vec3 hi
 }  // namespace
 
 const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec3 origin, Vec3 direction,
-                                                                             float maxDistance, bool includeTriggers, bool all) {
+                                                                             float maxDistance, bool includeTriggers, bool all,
+                                                                             bool syncFirst) {
     rayFound.clear();
     if (!isFinite(origin) || !isFinite(direction) || !(maxDistance >= 0)) return rayFound;
     const float norm = glm::length(direction);
     if (!(norm > 0) || !std::isfinite(norm)) return rayFound;
     direction /= norm;
-    sync(false);
+    if (syncFirst) sync(false);
     if (colliders.empty()) return rayFound;
     // A ray of unbounded length ends where the world's bounds do; the hit
     // point is only as precise as the ray is short.

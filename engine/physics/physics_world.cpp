@@ -50,7 +50,12 @@ void PhysicsWorld::setFixedTimeStep(float seconds) {
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, TriggerHits triggers) {
-    const auto& found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, false);
+    return firstHit(ray, maxDistance, triggers, true);
+}
+
+std::optional<RaycastHit> PhysicsWorld::firstHit(const Ray& ray, float maxDistance, TriggerHits triggers, bool sync) {
+    const auto& found =
+        impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, false, sync);
     if (found.empty()) return std::nullopt;
     return toHit(found.front(), ray.origin, glm::normalize(ray.direction));
 }
@@ -63,11 +68,12 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
     return hits;
 }
 
-std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, TriggerHits triggers) {
+std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, TriggerHits triggers,
+                                                 ColliderPlacements placements) {
     const Vec3 along = to - from;
     const float length = glm::length(along);
     if (!(length > 0)) return std::nullopt;
-    return raycast(Ray{from, along / length}, length, triggers);
+    return firstHit(Ray{from, along / length}, length, triggers, placements == ColliderPlacements::Current);
 }
 
 void PhysicsWorld::syncTransforms() { impl_->sync(false); }

@@ -49,6 +49,13 @@ class RigidBody;
 
 enum class TriggerHits { Ignore, Collide };
 
+// Which placements of the colliders a query sees. Current brings every moved
+// collider up to date first (a pass over all colliders whenever any
+// placement changed since the last query); AsSynced takes them as the last
+// physics step or query left them, for many short queries in one frame whose
+// movers carry no colliders of their own (projectiles sweeping their paths).
+enum class ColliderPlacements { Current, AsSynced };
+
 struct PhysicsSettings {
     Vec3 gravity{0, -9.81f, 0};
     float fixedTimeStep = 0.02f;
@@ -85,7 +92,8 @@ public:
                                        TriggerHits triggers = TriggerHits::Ignore);
     // The first collider on the segment from `from` to `to`; the hit's
     // distance is measured from `from`.
-    std::optional<RaycastHit> linecast(Vec3 from, Vec3 to, TriggerHits triggers = TriggerHits::Ignore);
+    std::optional<RaycastHit> linecast(Vec3 from, Vec3 to, TriggerHits triggers = TriggerHits::Ignore,
+                                       ColliderPlacements placements = ColliderPlacements::Current);
 
     // Takes one fixed step now, outside the frame (tools and tests).
     void simulateStep();
@@ -108,6 +116,8 @@ public:
     struct Impl;
 
 private:
+    std::optional<RaycastHit> firstHit(const Ray& ray, float maxDistance, TriggerHits triggers, bool sync);
+
     World& world_;
     PhysicsSettings settings_;
     double accumulated_ = 0;

@@ -83,7 +83,11 @@ void KLVProjectile::hurtPlayer(KLVPlayer& player) {
 bool KLVProjectile::testLine() {
     PhysicsWorld* physics = PhysicsWorld::of(world());
     if (!physics) return false;
-    const std::optional<RaycastHit> hit = physics->linecast(previousPosition, transform().position());
+    // The colliders as this frame's physics step (or the last query) left
+    // them: re-reading every collider's placement after each projectile's
+    // move would cost a pass over the level per projectile.
+    const std::optional<RaycastHit> hit = physics->linecast(previousPosition, transform().position(),
+                                                            TriggerHits::Ignore, ColliderPlacements::AsSynced);
     if (!hit) return false;
     KLVPlayer* shooter = shotByPlayer.get();
     if (strikeCollider(world(), *hit, shooter, strikeDamage()) && shooter) shooter->hitCount += 1;

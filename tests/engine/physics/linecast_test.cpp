@@ -39,5 +39,19 @@ TEST_F(Linecast, EndsAtItsEndPoint) {
     EXPECT_NEAR(back->distance, 20 - 10.025f, 1e-4f);
 }
 
+// A wall moved since the last query: the current placements see it where
+// it stands now, the synced ones where the last query left it, until a query
+// that syncs brings them up to date.
+TEST_F(Linecast, AsSyncedPlacementsAreThoseOfTheLastSyncingQuery) {
+    BoxCollider& wall = box("Wall", {0, 0, 10}, {4, 4, 0.05f});
+    const Vec3 from{0, 0, 0}, near{0, 0, 11}, far{0, 0, 21};
+    ASSERT_TRUE(physics.linecast(from, near));
+    wall.transform().setPosition({0, 0, 20});
+    EXPECT_TRUE(physics.linecast(from, near, TriggerHits::Ignore, ColliderPlacements::AsSynced));
+    EXPECT_FALSE(physics.linecast(from, near));
+    EXPECT_TRUE(physics.linecast(from, far, TriggerHits::Ignore, ColliderPlacements::AsSynced));
+    EXPECT_FALSE(physics.linecast(from, near, TriggerHits::Ignore, ColliderPlacements::AsSynced));
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::PhysicsTest
