@@ -166,9 +166,11 @@ json buildReport(const World& world, const RunSummary& summary) {
     report["projectiles"] = projectilesJson(world);
     report["texts"] = activeTexts(world);
     report["sounds"] = soundsPlayed(world);
+    if (std::size_t more = soundsNotListed(world)) report["soundsNotListed"] = more;
     json log = json::array();
     for (const LogEntry& e : world.log().entries()) log.push_back({{"level", toString(e.level)}, {"text", e.text}});
     report["log"] = std::move(log);
+    if (std::size_t more = world.log().dropped()) report["logLinesNotListed"] = more;
     return report;
 }
 

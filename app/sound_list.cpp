@@ -22,10 +22,21 @@ std::string clipName(const AudioClip* clip) {
 
 }  // namespace
 
+namespace {
+const HeadlessAudioBackend* headlessBackend(const World& world) {
+    auto* mixer = world.service<AudioMixer>();
+    return mixer ? dynamic_cast<const HeadlessAudioBackend*>(&mixer->backend()) : nullptr;
+}
+}  // namespace
+
+std::size_t soundsNotListed(const World& world) {
+    const HeadlessAudioBackend* headless = headlessBackend(world);
+    return headless ? headless->unrecordedPlays() : 0;
+}
+
 json soundsPlayed(const World& world) {
     json list = json::array();
-    auto* mixer = world.service<AudioMixer>();
-    auto* headless = mixer ? dynamic_cast<const HeadlessAudioBackend*>(&mixer->backend()) : nullptr;
+    const HeadlessAudioBackend* headless = headlessBackend(world);
     if (!headless) return list;
     for (const HeadlessAudioBackend::PlayRecord& p : headless->plays()) {
         list.push_back({{"clip", clipName(p.start.clip.get())},

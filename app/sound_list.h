@@ -12,5 +12,8 @@ namespace Kelvane::App {
 // An empty list when the world plays through a device rather than the
 // headless backend.
 nlohmann::json soundsPlayed(const Engine::World& world);
+// Sounds started after the headless record was full (it keeps the first
+// HeadlessAudioBackend::kDefaultPlayLimit), so the list above leaves them out.
+std::size_t soundsNotListed(const Engine::World& world);
 
 }  // namespace Kelvane::App

@@ -12,8 +12,8 @@ jobs=${JOBS:-$(nproc)}
 
 cmake --preset fuzz >/dev/null
 targets=("${@:2}")
-[ ${#targets[@]} -eq 0 ] && targets=(scene_loader model_loader)
-declare -A max_len=([scene_loader]=8192 [model_loader]=65536)
+[ ${#targets[@]} -eq 0 ] && targets=(scene_loader model_loader input_script input_map)
+declare -A max_len=([scene_loader]=8192 [model_loader]=65536 [input_script]=8192 [input_map]=8192)
 
 for target in "${targets[@]}"; do
   cmake --build --preset fuzz --target "fuzz_$target" -j "$jobs"

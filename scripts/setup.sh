@@ -17,6 +17,8 @@ PACKAGES=(
   fonts-dejavu-core
   # The windowed program test: a virtual display, keys sent to it, screenshots.
   xvfb xauth xdotool imagemagick
+  # The soak measures peak memory with GNU time.
+  time
 )
 WEB_PACKAGES=(emscripten chromium nodejs dpkg-dev)
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up, builds and runs every test: the normal build, then the sanitizer
 # build (AddressSanitizer + UndefinedBehaviorSanitizer), then a short fuzz run
-# of the scene loader when the fuzz targets exist.
+# of the scene loader, input-script and input-map readers, then a short soak.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -18,3 +18,7 @@ ctest --preset sanitize -j "$jobs"
 if [ -f fuzz/CMakeLists.txt ]; then
   bash scripts/fuzz.sh 20
 fi
+
+# A short soak (two minutes of game time per demo level in the sanitizer
+# build); the hour-long one is `bash scripts/soak.sh`.
+bash scripts/soak.sh 120 30 sanitize

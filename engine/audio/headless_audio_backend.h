@@ -1,7 +1,8 @@
 #pragma once
 // The backend of tests and headless runs: no sound, but voices run for the
-// clip's length at their pitch (looping ones until stopped), and every play is
-// recorded.
+// clip's length at their pitch (looping ones until stopped), and plays are
+// recorded: the first playLimit() of them, so a run of hours (or of
+// thousands of restarts) keeps its memory flat; the rest are only counted.
 #include <unordered_map>
 #include <vector>
 
@@ -24,8 +25,17 @@ public:
     bool playing(VoiceId voice) const override;
     void advance(double realSeconds) override;
 
+    static constexpr std::size_t kDefaultPlayLimit = 4096;
+
     const std::vector<PlayRecord>& plays() const { return plays_; }
-    void clearPlays() { plays_.clear(); }
+    // Plays started after the record was full.
+    std::size_t unrecordedPlays() const { return unrecorded_; }
+    std::size_t playLimit() const { return playLimit_; }
+    void setPlayLimit(std::size_t most) { playLimit_ = most; }
+    void clearPlays() {
+        plays_.clear();
+        unrecorded_ = 0;
+    }
     // Current gain and pitch of a playing voice (0 when it is not playing).
     float gain(VoiceId voice) const;
     float pitch(VoiceId voice) const;
@@ -43,6 +53,8 @@ private:
     };
     std::unordered_map<VoiceId, Voice> voices_;
     std::vector<PlayRecord> plays_;
+    std::size_t playLimit_ = kDefaultPlayLimit;
+    std::size_t unrecorded_ = 0;
     VoiceId next_ = 1;
     double now_ = 0;
 };

@@ -15,7 +15,8 @@ const char* toString(LogLevel level) {
 
 void Log::add(LogLevel level, std::string text) {
     if (echo_) std::fprintf(stderr, "[%s] %s\n", toString(level), text.c_str());
-    entries_.push_back({level, std::move(text)});
+    if (entries_.size() < kMaxEntries) entries_.push_back({level, std::move(text)});
+    else ++dropped_;
 }
 
 std::size_t Log::count(LogLevel level) const {

@@ -1,6 +1,8 @@
 #pragma once
-// The engine's log. Every line is kept so tests and the run report can read
-// them; echoing to stderr is optional.
+// The engine's log. Lines are kept so tests and the run report can read
+// them, up to kMaxEntries (a run of hours that warns every frame keeps its
+// memory flat; later lines are counted, and still echoed); echoing to stderr
+// is optional.
 #include <string>
 #include <vector>
 
@@ -20,14 +22,21 @@ public:
     void error(std::string text) { add(LogLevel::Error, std::move(text)); }
     void add(LogLevel level, std::string text);
 
+    static constexpr std::size_t kMaxEntries = 10000;
+
     const std::vector<LogEntry>& entries() const { return entries_; }
+    std::size_t dropped() const { return dropped_; }
     std::size_t count(LogLevel level) const;
     bool contains(const std::string& fragment) const;
-    void clear() { entries_.clear(); }
+    void clear() {
+        entries_.clear();
+        dropped_ = 0;
+    }
     void setEcho(bool echo) { echo_ = echo; }
 
 private:
     std::vector<LogEntry> entries_;
+    std::size_t dropped_ = 0;
     bool echo_ = false;
 };
 

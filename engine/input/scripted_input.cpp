@@ -279,10 +279,24 @@ ScriptedInputResult ScriptedInput::load(const std::filesystem::path& file) {
 
 void ScriptedInput::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
     done_.resize(events_.size(), false);
-    for (std::size_t i = 0; i < events_.size(); ++i) {
+    // Events already delivered at the front are skipped for good, so a long
+    // script in file order costs little per frame.
+    while (firstPending_ < events_.size() && done_[firstPending_]) ++firstPending_;
+    if (orderCheckedFor_ != events_.size()) {
+        orderCheckedFor_ = events_.size();
+        inOrder_ = std::is_sorted(events_.begin(), events_.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) {
+            if (a.byTime != b.byTime) return false;
+            return a.byTime ? a.time < b.time : a.frame < b.frame;
+        }) && std::all_of(events_.begin(), events_.end(), [&](const ScriptedEvent& e) {
+            return e.byTime == events_.front().byTime;
+        });
+    }
+    for (std::size_t i = firstPending_; i < events_.size(); ++i) {
         if (done_[i]) continue;
         const ScriptedEvent& e = events_[i];
         bool due = e.byTime ? e.time <= frame.time + kTimeTolerance : e.frame <= frame.frame;
+        // In a script of one kind in order, nothing after a pending event is due.
+        if (!due && inOrder_) break;
         if (!due) continue;
         out.push_back(e.event);
         done_[i] = true;

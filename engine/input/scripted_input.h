@@ -50,6 +50,9 @@ private:
     std::vector<ScriptedEvent> events_;
     std::vector<bool> done_;
     std::size_t delivered_ = 0;
+    std::size_t firstPending_ = 0;
+    std::size_t orderCheckedFor_ = 0;
+    bool inOrder_ = false;
 };
 
 struct ScriptedInputResult {
