@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the loaders' libFuzzer targets (clang, AddressSanitizer and
 # UndefinedBehaviorSanitizer) and runs each for the given number of seconds
-# (default 20): the scene loader and the glTF model loader, or only the ones
-# named after the seconds (scene_loader, model_loader). New inputs collect in
+# (default 20): the scene loader, the glTF model loader, the input-script
+# and the input-map readers, or only the ones named after the seconds
+# (scene_loader, model_loader, input_script, input_map). New inputs collect in
 # build/fuzz/corpus; the seeds in fuzz/corpus stay as they are. A crash
 # leaves its input in build/fuzz and fails the script.
 set -euo pipefail
