@@ -43,7 +43,9 @@ TEST(RestartMemory, RepeatedRestartsOfEachDemoLevelKeepTheHeapFlat) {
         // RouteDemo plays no sound at its start; the others fill the record.
         const auto& backend = runtime.audioBackend();
         EXPECT_LE(backend.plays().size(), 16u) << scene;
-        if (backend.unrecordedPlays() > 0) EXPECT_EQ(backend.plays().size(), 16u) << scene;
+        if (backend.unrecordedPlays() > 0) {
+            EXPECT_EQ(backend.plays().size(), 16u) << scene;
+        }
         unrecorded += backend.unrecordedPlays();
     }
     EXPECT_GT(unrecorded, 0u) << "the levels' sounds reached the bound";
