@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace Kelvane::Engine;
     std::string_view text(reinterpret_cast<const char*>(data), size);
     InputMapResult result = parseInputMap(text, "fuzz.json");
-    for (const InputDef& builtIn : InputMap::builtIn().inputs())
+    static const InputMap kBuiltIn = InputMap::builtIn();
+    for (const InputDef& builtIn : kBuiltIn.inputs())
         if (!result.map.find(builtIn.name)) std::abort();
     for (const InputDef& d : result.map.inputs())
         if (!(d.sensitivity > 0) || !(d.gravity > 0)) std::abort();
