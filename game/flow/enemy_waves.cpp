@@ -73,9 +73,9 @@ void KLVGameController::leaveAfterWave(KLVWaypoint& waypoint) {
     // first entry leads nowhere: the movement ends at once and the players
     // stay, as at a last waypoint that keeps its one empty entry.
     if (waypoint.nextWaypoint.empty()) {
-        StartVictory(0.5f);
+        startVictory(0.5f);
     } else {
-        StartMoveToWaypoint(waypoint.nextWaypoint.front().get());
+        startMoveToWaypoint(waypoint.nextWaypoint.front().get());
     }
 }
 

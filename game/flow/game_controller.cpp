@@ -45,9 +45,9 @@ void KLVGameController::describe(ClassBuilder<KLVGameController>& c) {
     c.handler<&KLVGameController::Pause>("Pause");
     c.handler<&KLVGameController::Unpause>("Unpause");
     c.handler<&KLVGameController::WaypointReached>("WaypointReached");
-    c.handler<&KLVGameController::StartMoveToWaypoint>("MoveToWaypoint");
-    c.handler<&KLVGameController::StartGameOver>("GameOver");
-    c.handler<&KLVGameController::StartVictory>("Victory");
+    c.handler<&KLVGameController::startMoveToWaypoint>("MoveToWaypoint");
+    c.handler<&KLVGameController::startGameOver>("GameOver");
+    c.handler<&KLVGameController::startVictory>("Victory");
     c.handler<&KLVGameController::HitPlayer>("HitPlayer");
 }
 

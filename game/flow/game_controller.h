@@ -66,7 +66,7 @@ public:
     void WaypointReached();
     Engine::Routine MoveToWaypoint(Engine::Ref<KLVWaypoint> targetWaypoint);
     // Starts the timed routine MoveToWaypoint; the answer to "MoveToWaypoint".
-    void StartMoveToWaypoint(KLVWaypoint* targetWaypoint);
+    void startMoveToWaypoint(KLVWaypoint* targetWaypoint);
 
     // Enemy waves (enemy_waves.cpp).
     Engine::Routine SpawnEnemy(Engine::Ref<KLVEnemy> spawnedEnemy, float activateDelay);
@@ -84,8 +84,8 @@ public:
     // Level end (game/presentation/level_end.cpp).
     void FinalScore(Engine::Transform* scoreCanvas);
     // Starts the timed routine GameOver with the delay; the answer to "GameOver".
-    void StartGameOver(float delay);
-    void StartVictory(float delay);
+    void startGameOver(float delay);
+    void startVictory(float delay);
 
     // Aiming and shooting (game/player/aiming.cpp, game/player/shooting.cpp).
     void Aiming(KLVPlayer* player);

@@ -47,9 +47,9 @@ void KLVGameController::WaypointReached() {
     if (next.size() >= 2 && waypointArrow) {
         offerBranches(*waypoint);
     } else if (!next.empty()) {
-        StartMoveToWaypoint(next.front().get());
+        startMoveToWaypoint(next.front().get());
     } else {
-        StartVictory(0.5f);
+        startVictory(0.5f);
     }
 }
 
@@ -77,7 +77,7 @@ void KLVGameController::removeBranchArrows() {
     branchArrows_.clear();
 }
 
-void KLVGameController::StartMoveToWaypoint(KLVWaypoint* targetWaypoint) {
+void KLVGameController::startMoveToWaypoint(KLVWaypoint* targetWaypoint) {
     removeBranchArrows();
     startRoutine(kMoveToWaypoint, MoveToWaypoint(Ref<KLVWaypoint>(targetWaypoint)));
 }

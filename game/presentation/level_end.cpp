@@ -69,9 +69,9 @@ void ensureShotCounted(KLVPlayer& player) {
 
 }  // namespace
 
-void KLVGameController::StartGameOver(float delay) { startRoutine(kGameOver, GameOver(delay)); }
+void KLVGameController::startGameOver(float delay) { startRoutine(kGameOver, GameOver(delay)); }
 
-void KLVGameController::StartVictory(float delay) { startRoutine(kVictory, Victory(delay)); }
+void KLVGameController::startVictory(float delay) { startRoutine(kVictory, Victory(delay)); }
 
 bool KLVGameController::beginLevelEnd() {
     // The first end wins: a player dying during the victory delay must not

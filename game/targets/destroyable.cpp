@@ -20,9 +20,9 @@ constexpr std::string_view kDeadState = "Dead";
 constexpr std::string_view kHealthBarFill = "Empty/Full";
 }  // namespace
 
-void KLVDestroyable::onActivated() { RebuildDamageAreas(); }
+void KLVDestroyable::onActivated() { rebuildDamageAreas(); }
 
-void KLVDestroyable::RebuildDamageAreas() {
+void KLVDestroyable::rebuildDamageAreas() {
     const std::vector<Collider*> colliders = gameObject().getComponentsInChildren<Collider>();
     const std::size_t authored = damageAreas.size();
     if (colliders.size() <= authored) return;  // complete already, or more areas than colliders

@@ -43,7 +43,7 @@ public:
 
     // One entry per collider of the object and its active descendants: the
     // authored entries first, then defaults for the colliders left over.
-    void RebuildDamageAreas();
+    void rebuildDamageAreas();
 
     void onActivated() override;
     static void describe(Engine::ClassBuilder<KLVDestroyable>& c);

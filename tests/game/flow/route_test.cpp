@@ -128,7 +128,7 @@ TEST_F(RouteTest, StepsTakenWhilePausedDoNotSpeedThePlayersUp) {
 
     // A movement begun during a pause steps every frame with a frame time of 0.
     controller->Pause(false);
-    controller->StartMoveToWaypoint(waypoints[1]);
+    controller->startMoveToWaypoint(waypoints[1]);
     game.step(120);
     ASSERT_TRUE(moving());
     EXPECT_EQ(playerAt(), (Vec3{0, 0, 0}));

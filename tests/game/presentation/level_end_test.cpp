@@ -236,7 +236,7 @@ TEST_F(LevelEndTest, AfterTheEndOnlyRestartAndMainMenuAreServed) {
     standOn(2, 0);
     game.world().setActiveSceneName("Level");
     startLevel();
-    controller->StartVictory(0.5f);
+    controller->startVictory(0.5f);
     game.tap("Submit");
     game.tap("Cancel");
     EXPECT_FALSE(controller->isPaused);
@@ -247,7 +247,7 @@ TEST_F(LevelEndTest, TheFirstEndToStartWinsAndTheScoreIsCountedOnce) {
     standOn(2, 1);
     startLevel();
     score(1, 1, 10, 10);
-    controller->StartVictory(0.5f);
+    controller->startVictory(0.5f);
     game.stepSeconds(0.25);
     player->ChangeHealth(-10);  // killed during the victory delay
     game.stepSeconds(3);
@@ -264,8 +264,8 @@ TEST_F(LevelEndTest, TheFirstEndToStartWinsAndTheScoreIsCountedOnce) {
 TEST_F(LevelEndTest, AVictoryAfterGameOverDoesNothing) {
     standOn(2, 1);
     startLevel();
-    controller->StartGameOver(2);
-    controller->StartVictory(0.5f);
+    controller->startGameOver(2);
+    controller->startVictory(0.5f);
     game.stepSeconds(3);
     EXPECT_TRUE(gameOver->gameObject().activeSelf());
     EXPECT_FALSE(victory->gameObject().activeSelf());
@@ -278,7 +278,7 @@ TEST_F(LevelEndTest, WithoutAnEndCanvasTheRoutineStopsAfterHidingTheOthers) {
     controller->gameOverCanvas.reset();
     startLevel();
     player->score = 3;
-    controller->StartGameOver(1);
+    controller->startGameOver(1);
     game.stepSeconds(1.1);
     EXPECT_FALSE(gameCanvas->gameObject().activeSelf());
     EXPECT_EQ(player->score, 3) << "no final score without its canvas";
