@@ -174,7 +174,10 @@ std::optional<Vec2> Autoplay::arrowToAim() const {
 bool Autoplay::chooseArrow(KLVPlayer& player, double now, std::vector<InputEvent>& out) {
     bool offered = false;
     for (KLVWaypointArrow* a : world_->findObjectsOfType<KLVWaypointArrow>())
-        if (!a->isPickedup) { offered = true; break; }
+        if (!a->isPickedup) {
+            offered = true;
+            break;
+        }
     if (!offered) {
         arrowSeenAt_ = -1;
         return false;

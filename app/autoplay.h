@@ -23,7 +23,7 @@
 namespace Kelvane {
 class KLVGameController;
 class KLVPlayer;
-}
+}  // namespace Kelvane
 
 namespace Kelvane::App {
 

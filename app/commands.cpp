@@ -74,12 +74,19 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
     }
     const Options& o = *parsed.options;
     switch (o.command) {
-        case CommandKind::Help: out << usageText(); return 0;
-        case CommandKind::Scenes: return listScenes(o, out, err);
-        case CommandKind::Check: return checkFiles(o, out, err);
-        case CommandKind::Run: return runScene(withRecording(o), out, err);
-        case CommandKind::Play: return playScene(o, out, err);
-        case CommandKind::Shot: return shootScene(withRecording(o), out, err);
+        case CommandKind::Help:
+            out << usageText();
+            return 0;
+        case CommandKind::Scenes:
+            return listScenes(o, out, err);
+        case CommandKind::Check:
+            return checkFiles(o, out, err);
+        case CommandKind::Run:
+            return runScene(withRecording(o), out, err);
+        case CommandKind::Play:
+            return playScene(o, out, err);
+        case CommandKind::Shot:
+            return shootScene(withRecording(o), out, err);
     }
     return 2;
 }

@@ -17,12 +17,9 @@ std::filesystem::path preferencesFileOf(const RunOptions& run) {
     return run.prefs ? std::filesystem::path(*run.prefs) : Preferences::defaultFile();
 }
 
-bool isScenePath(const std::string& scene) {
-    return scene.find('/') != std::string::npos || scene.ends_with(".json");
-}
+bool isScenePath(const std::string& scene) { return scene.find('/') != std::string::npos || scene.ends_with(".json"); }
 
-HeadlessRun::HeadlessRun(const Options& options, std::ostream* progress)
-    : options_(options), progressOut_(progress) {}
+HeadlessRun::HeadlessRun(const Options& options, std::ostream* progress) : options_(options), progressOut_(progress) {}
 
 HeadlessRun::~HeadlessRun() {
     // The world goes before the input sources it polls.

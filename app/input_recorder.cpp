@@ -31,27 +31,61 @@ std::string line(unsigned long long frame, const InputEvent& e) {
     nlohmann::json j = at(frame);
     auto position = [](Vec2 p) { return nlohmann::json::array({p.x, p.y}); };
     switch (e.type) {
-        case T::KeyDown: j["keyDown"] = std::string(keyName(e.key)); break;
-        case T::KeyUp: j["keyUp"] = std::string(keyName(e.key)); break;
-        case T::MouseMove: j["mouseMove"] = position(e.position); break;
-        case T::MouseButtonDown: j["mouseDown"] = e.button; break;
-        case T::MouseButtonUp: j["mouseUp"] = e.button; break;
-        case T::MouseWheel: j["wheel"] = e.value; break;
-        case T::PadButtonDown: j["padDown"] = std::string(padButtonName(e.padButton)); j["pad"] = e.pad; break;
-        case T::PadButtonUp: j["padUp"] = std::string(padButtonName(e.padButton)); j["pad"] = e.pad; break;
+        case T::KeyDown:
+            j["keyDown"] = std::string(keyName(e.key));
+            break;
+        case T::KeyUp:
+            j["keyUp"] = std::string(keyName(e.key));
+            break;
+        case T::MouseMove:
+            j["mouseMove"] = position(e.position);
+            break;
+        case T::MouseButtonDown:
+            j["mouseDown"] = e.button;
+            break;
+        case T::MouseButtonUp:
+            j["mouseUp"] = e.button;
+            break;
+        case T::MouseWheel:
+            j["wheel"] = e.value;
+            break;
+        case T::PadButtonDown:
+            j["padDown"] = std::string(padButtonName(e.padButton));
+            j["pad"] = e.pad;
+            break;
+        case T::PadButtonUp:
+            j["padUp"] = std::string(padButtonName(e.padButton));
+            j["pad"] = e.pad;
+            break;
         case T::PadAxisMoved:
             j["padAxis"] = std::string(padAxisName(e.padAxis));
             j["pad"] = e.pad;
             j["value"] = e.value;
             break;
-        case T::TouchBegin: j["touchBegin"] = e.touchId; j["at"] = position(e.position); break;
-        case T::TouchMove: j["touchMove"] = e.touchId; j["at"] = position(e.position); break;
-        case T::TouchEnd: j["touchEnd"] = e.touchId; break;
-        case T::NamedPress: j["press"] = std::string(e.name.str()); break;
-        case T::NamedRelease: j["release"] = std::string(e.name.str()); break;
-        case T::NamedAxis: j["axis"] = std::string(e.name.str()); j["value"] = e.value; break;
+        case T::TouchBegin:
+            j["touchBegin"] = e.touchId;
+            j["at"] = position(e.position);
+            break;
+        case T::TouchMove:
+            j["touchMove"] = e.touchId;
+            j["at"] = position(e.position);
+            break;
+        case T::TouchEnd:
+            j["touchEnd"] = e.touchId;
+            break;
+        case T::NamedPress:
+            j["press"] = std::string(e.name.str());
+            break;
+        case T::NamedRelease:
+            j["release"] = std::string(e.name.str());
+            break;
+        case T::NamedAxis:
+            j["axis"] = std::string(e.name.str());
+            j["value"] = e.value;
+            break;
         case T::PadDisconnected:
-        case T::ReleaseAll: return {};
+        case T::ReleaseAll:
+            return {};
     }
     return j.dump();
 }
@@ -88,7 +122,9 @@ void InputRecorder::record(unsigned long long frame, const InputEvent& e) {
             held_.push_back(e);
     } else if (e.type == T::KeyUp || e.type == T::MouseButtonUp || e.type == T::PadButtonUp) {
         InputEvent down = e;
-        down.type = e.type == T::KeyUp ? T::KeyDown : e.type == T::MouseButtonUp ? T::MouseButtonDown : T::PadButtonDown;
+        down.type = e.type == T::KeyUp           ? T::KeyDown
+                    : e.type == T::MouseButtonUp ? T::MouseButtonDown
+                                                 : T::PadButtonDown;
         std::erase_if(held_, [&](const InputEvent& h) { return sameHold(h, down); });
     }
     if (std::string text = line(frame, e); !text.empty()) lines_.push_back(std::move(text));

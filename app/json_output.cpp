@@ -18,8 +18,8 @@ std::string jsonText(const nlohmann::json& json, bool& replaced) {
     }
 }
 
-bool writeJsonOutput(const nlohmann::json& json, const std::string& target, const std::string& what,
-                     std::ostream& out, std::ostream& err) {
+bool writeJsonOutput(const nlohmann::json& json, const std::string& target, const std::string& what, std::ostream& out,
+                     std::ostream& err) {
     bool replaced = false;
     std::string text = jsonText(json, replaced);
     if (replaced)
@@ -31,8 +31,8 @@ bool writeJsonOutput(const nlohmann::json& json, const std::string& target, cons
         out.flush();
         if (!out) {
             int reason = errno;
-            err << "kelvane: cannot write " << what << " to standard output: "
-                << (reason ? std::strerror(reason) : "the stream refused it") << "\n";
+            err << "kelvane: cannot write " << what
+                << " to standard output: " << (reason ? std::strerror(reason) : "the stream refused it") << "\n";
             return false;
         }
         return true;

@@ -15,7 +15,7 @@ std::string jsonText(const nlohmann::json& json, bool& replaced);
 // anything else a file replaced atomically, so a failed write leaves an
 // earlier file of that name as it was. `what` names the output in messages
 // ("the report"). False after a message with the reason on `err`.
-bool writeJsonOutput(const nlohmann::json& json, const std::string& target, const std::string& what,
-                     std::ostream& out, std::ostream& err);
+bool writeJsonOutput(const nlohmann::json& json, const std::string& target, const std::string& what, std::ostream& out,
+                     std::ostream& err);
 
 }  // namespace Kelvane::App

@@ -27,9 +27,12 @@ bool shown(const Ref<Transform>& canvas) { return canvas && canvas->gameObject()
 
 const char* toString(LevelEnd end) {
     switch (end) {
-        case LevelEnd::None: return "none";
-        case LevelEnd::Victory: return "victory";
-        case LevelEnd::GameOver: return "game over";
+        case LevelEnd::None:
+            return "none";
+        case LevelEnd::Victory:
+            return "victory";
+        case LevelEnd::GameOver:
+            return "game over";
     }
     return "?";
 }

@@ -45,19 +45,30 @@ std::string parseRunOption(const std::vector<std::string>& args, std::size_t& i,
         return true;
     };
     std::string v;
-    if (a == "--until-end") { run.untilEnd = true; return {}; }
-    if (a == "--autoplay") { run.autoplay = true; return {}; }
-    if (a == "--phone") { run.phone = true; return {}; }
-    if (a == "--input" || a == "--seed" || a == "--dt" || a == "--seconds" || a == "--screen" ||
-        a == "--report" || a == "--dump" || a == "--prefs") {
+    if (a == "--until-end") {
+        run.untilEnd = true;
+        return {};
+    }
+    if (a == "--autoplay") {
+        run.autoplay = true;
+        return {};
+    }
+    if (a == "--phone") {
+        run.phone = true;
+        return {};
+    }
+    if (a == "--input" || a == "--seed" || a == "--dt" || a == "--seconds" || a == "--screen" || a == "--report" ||
+        a == "--dump" || a == "--prefs") {
         if (!value(v)) return a + " needs a value";
-        if (a == "--input") run.input = v;
+        if (a == "--input")
+            run.input = v;
         else if (a == "--prefs") {
             if (v.empty()) return "--prefs needs a file";
             run.prefs = v;
-        }
-        else if (a == "--report") run.report = v;
-        else if (a == "--dump") run.dump = v;
+        } else if (a == "--report")
+            run.report = v;
+        else if (a == "--dump")
+            run.dump = v;
         else if (a == "--seed") {
             if (!parseUnsigned(v, run.seed)) return "--seed needs a whole number of 0 or more, not \"" + v + "\"";
             run.seedGiven = true;
@@ -65,7 +76,8 @@ std::string parseRunOption(const std::vector<std::string>& args, std::size_t& i,
             // The engine's own clock is a 32-bit float: a hair of rounding is allowed.
             if (!parsePositiveNumber(v, run.frameTime) || run.frameTime > RunOptions::kLongestStep * (1 + 1e-6))
                 return "--dt needs a frame time in seconds above 0 and at most 0.3333 (1/3 s, the engine's longest "
-                       "step), not \"" + v + "\"";
+                       "step), not \"" +
+                       v + "\"";
             run.frameTimeGiven = true;
         } else if (a == "--seconds") {
             if (!parsePositiveNumber(v, run.seconds) || run.seconds > 24 * 3600)
@@ -102,13 +114,22 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
     Options o;
     if (args.empty()) return fail("no command given");
     const std::string& cmd = args[0];
-    if (cmd == "help" || cmd == "--help" || cmd == "-h") { o.command = CommandKind::Help; return {o, {}}; }
-    if (cmd == "scenes") o.command = CommandKind::Scenes;
-    else if (cmd == "check") o.command = CommandKind::Check;
-    else if (cmd == "run") o.command = CommandKind::Run;
-    else if (cmd == "play") o.command = CommandKind::Play;
-    else if (cmd == "shot") o.command = CommandKind::Shot;
-    else return fail("unknown command \"" + cmd + "\"");
+    if (cmd == "help" || cmd == "--help" || cmd == "-h") {
+        o.command = CommandKind::Help;
+        return {o, {}};
+    }
+    if (cmd == "scenes")
+        o.command = CommandKind::Scenes;
+    else if (cmd == "check")
+        o.command = CommandKind::Check;
+    else if (cmd == "run")
+        o.command = CommandKind::Run;
+    else if (cmd == "play")
+        o.command = CommandKind::Play;
+    else if (cmd == "shot")
+        o.command = CommandKind::Shot;
+    else
+        return fail("unknown command \"" + cmd + "\"");
 
     std::vector<std::string> positional;
     for (std::size_t i = 1; i < args.size(); ++i) {
@@ -147,8 +168,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             std::string error = parseRunOption(args, i, o.run, consumed);
             if (!error.empty()) return fail(error);
             if (consumed) {
-                if (o.command == CommandKind::Play && a != "--seed" && a != "--screen" && a != "--phone" && a != "--dt" &&
-                    a != "--seconds" && a != "--prefs")
+                if (o.command == CommandKind::Play && a != "--seed" && a != "--screen" && a != "--phone" &&
+                    a != "--dt" && a != "--seconds" && a != "--prefs")
                     return fail("play does not take " + a + " (use run)");
                 if (o.command == CommandKind::Shot && (a == "--report" || a == "--dump" || a == "--until-end"))
                     return fail("shot does not take " + a + " (use run)");
@@ -187,7 +208,8 @@ ParseResult parseOptions(const std::vector<std::string>& args) {
             if (o.run.out.empty()) return fail("shot needs --out FILE.png");
             if (!o.run.secondsGiven) o.run.seconds = 1;
             break;
-        case CommandKind::Help: break;
+        case CommandKind::Help:
+            break;
     }
     if (o.command == CommandKind::Run || o.command == CommandKind::Play) {
         double frames = std::ceil(o.run.seconds / o.run.frameTime);

@@ -23,7 +23,7 @@ struct RunOptions {
 
     double frameTime = 1.0 / 60.0;
     bool frameTimeGiven = false;
-    double seconds = 60;               // of unscaled time
+    double seconds = 60;  // of unscaled time
     bool secondsGiven = false;
     bool untilEnd = false;
     bool autoplay = false;

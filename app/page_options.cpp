@@ -56,17 +56,23 @@ PageOptions parsePageQuery(std::string_view query, bool touchScreen) {
         auto bad = [&](const char* why) { o.problems.push_back(key + "=" + value + ": " + why); };
         if (key == "scene") {
             // The address comes from anyone: it may name a scene, never a file.
-            if (value.empty() || isScenePath(value)) bad("not a scene name");
-            else o.scene = value;
+            if (value.empty() || isScenePath(value))
+                bad("not a scene name");
+            else
+                o.scene = value;
         } else if (key == "phone" || key == "autoplay") {
             std::optional<bool> on = parseSwitch(value);
-            if (!on) bad("not 1 or 0");
-            else (key == "phone" ? o.phone : o.autoplay) = *on;
+            if (!on)
+                bad("not 1 or 0");
+            else
+                (key == "phone" ? o.phone : o.autoplay) = *on;
         } else if (key == "seed") {
             std::uint64_t seed = 0;
             auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), seed);
-            if (value.empty() || ec != std::errc() || end != value.data() + value.size()) bad("not a whole number");
-            else o.seed = seed;
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size())
+                bad("not a whole number");
+            else
+                o.seed = seed;
         }
     }
     return o;

@@ -32,13 +32,13 @@ void ProgressPrinter::afterFrame(const World& world) {
         if (!name.empty()) out_ << "[" << clock(world) << "] waypoint reached: " << name << std::endl;
     }
     // The wave-end test fired: the route goes on from the wave's waypoint.
-    if (controller->waveEnded() && !waveEnded_)
-        out_ << "[" << clock(world) << "] wave cleared: " << name << std::endl;
+    if (controller->waveEnded() && !waveEnded_) out_ << "[" << clock(world) << "] wave cleared: " << name << std::endl;
     waveEnded_ = controller->waveEnded();
     auto players = findPlayers(world);
     if (players.empty()) return;
     const bool hiding = static_cast<bool>(players.front()->hidingObject);
-    if (hiding != hiding_) out_ << "[" << clock(world) << "] " << (hiding ? "behind cover" : "out of cover") << std::endl;
+    if (hiding != hiding_)
+        out_ << "[" << clock(world) << "] " << (hiding ? "behind cover" : "out of cover") << std::endl;
     hiding_ = hiding;
     long long score = players.front()->score;
     if (score != score_) out_ << "[" << clock(world) << "] score: " << score << std::endl;

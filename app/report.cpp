@@ -46,9 +46,7 @@ void forEachObject(const World& world, const std::function<void(GameObject&)>& v
         if (!root->destroyPending()) visitTree(*root, visit);
 }
 
-KLVGameController* findController(const World& world) {
-    return world.findObjectOfType<KLVGameController>();
-}
+KLVGameController* findController(const World& world) { return world.findObjectOfType<KLVGameController>(); }
 
 std::vector<KLVPlayer*> findPlayers(const World& world) {
     std::vector<KLVPlayer*> players;

@@ -17,7 +17,7 @@ class KLVEnemy;
 class KLVGameController;
 class KLVPickup;
 class KLVPlayer;
-}
+}  // namespace Kelvane
 
 namespace Kelvane::App {
 

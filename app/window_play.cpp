@@ -25,7 +25,6 @@ namespace {
 
 WindowPlayOutcome noWindow(std::string reason) { return {false, 0, std::move(reason)}; }
 
-
 // What the play needs besides the window, made in order and freed in reverse:
 // the runtime (its world) goes before the input source and audio it uses.
 struct Session {
@@ -51,9 +50,8 @@ int runFrames(SdlWindow& window, Session& session, GlRenderer& renderer, Progres
     World& world = session.runtime->world();
     // A recorded session steps by the fixed frame time, as its replay will.
     const bool fixedSteps = session.recorder != nullptr;
-    const auto lastFrame = run.secondsGiven
-                               ? static_cast<unsigned long long>(std::ceil(run.seconds / run.frameTime - 1e-9))
-                               : 0ull;
+    const auto lastFrame =
+        run.secondsGiven ? static_cast<unsigned long long>(std::ceil(run.seconds / run.frameTime - 1e-9)) : 0ull;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     LevelEnd shown = LevelEnd::None;
@@ -133,8 +131,10 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     }
     ro.openWebAddresses = true;
     std::string audioError;
-    if (session.audio.open(audioError)) ro.audio = &session.audio;
-    else err << "kelvane: " << audioError << "; playing without sound\n";
+    if (session.audio.open(audioError))
+        ro.audio = &session.audio;
+    else
+        err << "kelvane: " << audioError << "; playing without sound\n";
     session.runtime = std::make_unique<Runtime>(std::move(ro));
     World& world = session.runtime->world();
     session.input->setScreen(world.screen());
@@ -147,8 +147,8 @@ WindowPlayOutcome playInWindow(const Options& options, std::ostream& out, std::o
     ProgressPrinter progress(out);
     int status = runFrames(window, session, renderer, progress, run);
     if (session.recorder) {
-        RecordingInfo info{run.seed, world.screen().width, world.screen().height, run.phone, run.frameTime,
-                           world.time().frameCount()};
+        RecordingInfo info{run.seed,  world.screen().width, world.screen().height,
+                           run.phone, run.frameTime,        world.time().frameCount()};
         if (session.recorder->save(*run.record, info, error))
             out << "kelvane: recorded " << info.frames << " frames to " << *run.record << "\n";
         else {

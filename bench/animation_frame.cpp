@@ -83,7 +83,11 @@ void BM_AnimationFrame_Unregistered(benchmark::State& state) { runFrames(state, 
 
 // One iteration is one frame: the time column reads nanoseconds per frame.
 BENCHMARK(BM_AnimationFrame)->ArgName("other_objects")->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
-BENCHMARK(BM_AnimationFrame_Unregistered)->ArgName("other_objects")->Arg(1000)->Arg(10000)->Unit(benchmark::kNanosecond);
+BENCHMARK(BM_AnimationFrame_Unregistered)
+    ->ArgName("other_objects")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

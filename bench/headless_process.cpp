@@ -53,8 +53,9 @@ void BM_Process_StartUp(benchmark::State& state) {
 BENCHMARK(BM_Process_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Process_DemoHeadlessUntilTheEnd(benchmark::State& state) {
-    const std::string report = (std::filesystem::temp_directory_path() /
-                                ("kelvane_bench_report_" + std::to_string(::getpid()) + ".json")).string();
+    const std::string report =
+        (std::filesystem::temp_directory_path() / ("kelvane_bench_report_" + std::to_string(::getpid()) + ".json"))
+            .string();
     for (auto _ : state)
         if (run({"run", "Demo", "--autoplay", "--seed", "3", "--until-end", "--seconds", "600", "--report", report,
                  "--content", contentRoot()}) != 0)
@@ -65,8 +66,8 @@ void BM_Process_DemoHeadlessUntilTheEnd(benchmark::State& state) {
     if (r.is_discarded() || !r.contains("unscaledTime")) return;
     const double played = r["unscaledTime"].get<double>();
     state.counters["played_seconds"] = played;
-    state.counters["realtime_factor"] = benchmark::Counter(played * static_cast<double>(state.iterations()),
-                                                           benchmark::Counter::kIsRate);
+    state.counters["realtime_factor"] =
+        benchmark::Counter(played * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Process_DemoHeadlessUntilTheEnd)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -39,7 +39,8 @@ std::vector<uint8_t> characterGlb(int joints, int triangles, int animations) {
     std::vector<float> height(static_cast<std::size_t>(joints));
     for (int j = 0; j < joints; ++j) {
         parent[static_cast<std::size_t>(j)] = j == 0 ? -1 : (j % 10 == 1 ? 0 : j - 1);
-        height[static_cast<std::size_t>(j)] = j == 0 ? 0 : height[static_cast<std::size_t>(parent[static_cast<std::size_t>(j)])] + 0.1f;
+        height[static_cast<std::size_t>(j)] =
+            j == 0 ? 0 : height[static_cast<std::size_t>(parent[static_cast<std::size_t>(j)])] + 0.1f;
     }
     // Quads, each on two neighbouring joints.
     const int quads = triangles / 2;
@@ -70,17 +71,16 @@ std::vector<uint8_t> characterGlb(int joints, int triangles, int animations) {
             index.insert(index.end(), {v, static_cast<std::uint16_t>(v + 1), static_cast<std::uint16_t>(v + 3), v,
                                        static_cast<std::uint16_t>(v + 3), static_cast<std::uint16_t>(v + 2)});
         }
-        meshes.push_back(b.mesh("Part" + std::to_string(meshes.size()),
-                                {{"POSITION", b.floats(p, 3)}, {"JOINTS_0", b.ushorts(jt, "VEC4")},
-                                 {"WEIGHTS_0", b.floats(w, 4)}},
-                                b.ushorts(index, "SCALAR")));
+        meshes.push_back(
+            b.mesh("Part" + std::to_string(meshes.size()),
+                   {{"POSITION", b.floats(p, 3)}, {"JOINTS_0", b.ushorts(jt, "VEC4")}, {"WEIGHTS_0", b.floats(w, 4)}},
+                   b.ushorts(index, "SCALAR")));
     }
     std::vector<int> nodes(static_cast<std::size_t>(joints));
     for (int j = 0; j < joints; ++j)
-        nodes[static_cast<std::size_t>(j)] = b.node({{"name", "Joint" + std::to_string(j)},
-                                                     {"translation", {0, j == 0 ? 0 : 0.1, 0}}});
-    for (int j = 1; j < joints; ++j)
-        b.doc["nodes"][parent[static_cast<std::size_t>(j)]]["children"].push_back(j);
+        nodes[static_cast<std::size_t>(j)] =
+            b.node({{"name", "Joint" + std::to_string(j)}, {"translation", {0, j == 0 ? 0 : 0.1, 0}}});
+    for (int j = 1; j < joints; ++j) b.doc["nodes"][parent[static_cast<std::size_t>(j)]]["children"].push_back(j);
     std::vector<float> ibm;
     for (int j = 0; j < joints; ++j)
         ibm.insert(ibm.end(), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -height[static_cast<std::size_t>(j)], 0, 1});

@@ -19,7 +19,8 @@ struct Field {
         Random& random = world.random();
         for (int i = 0; i < colliders; ++i) {
             GameObject& o = world.createObject("Box");
-            o.transform().setPosition({random.range(-50.0f, 50.0f), random.range(-50.0f, 50.0f), random.range(-50.0f, 50.0f)});
+            o.transform().setPosition(
+                {random.range(-50.0f, 50.0f), random.range(-50.0f, 50.0f), random.range(-50.0f, 50.0f)});
             o.transform().setEulerAngles({random.range(0.0f, 360.0f), random.range(0.0f, 360.0f), 0});
             o.addComponent<BoxCollider>();
         }

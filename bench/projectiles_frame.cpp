@@ -84,8 +84,8 @@ struct Level {
         // Boxes 2 units high on a grid; the projectiles fly at 2.5.
         for (int i = 0; i < boxes; ++i) {
             GameObject& o = world.createObject("Box");
-            o.transform().setPosition({static_cast<float>(i % kFieldSide) * kSpacing, 1,
-                                       static_cast<float>(i / kFieldSide) * kSpacing});
+            o.transform().setPosition(
+                {static_cast<float>(i % kFieldSide) * kSpacing, 1, static_cast<float>(i / kFieldSide) * kSpacing});
             o.addComponent<BoxCollider>().size = {1, 2, 1};
         }
     }
@@ -104,8 +104,8 @@ struct Level {
         World& world = runtime.world();
         for (int i = 0; i < kCount; ++i) {
             GameObject& o = world.createDetached("Projectile");
-            o.transform().setPosition({static_cast<float>(i % kFieldSide) * kSpacing, 2.5f,
-                                       static_cast<float>(i / kFieldSide) * kSpacing});
+            o.transform().setPosition(
+                {static_cast<float>(i % kFieldSide) * kSpacing, 2.5f, static_cast<float>(i / kFieldSide) * kSpacing});
             auto& p = o.addComponent<KLVProjectile>();
             p.speedRange = {1, 1};
             p.currentTarget = aim;

@@ -65,7 +65,18 @@ void BM_DemoFrameMultisampled(benchmark::State& state) { demoFrames(state, true)
 
 }  // namespace
 
-BENCHMARK(BM_DemoFrameMultisampled)->ArgName("width")->Arg(1280)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-BENCHMARK(BM_DemoFrame)->ArgName("width")->Arg(1280)->Arg(640)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+BENCHMARK(BM_DemoFrameMultisampled)
+    ->ArgName("width")
+    ->Arg(1280)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
+BENCHMARK(BM_DemoFrame)
+    ->ArgName("width")
+    ->Arg(1280)
+    ->Arg(640)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MinTime(3);
 
 BENCHMARK_MAIN();

@@ -59,8 +59,8 @@ struct Scene {
         const int side = 100;
         for (int i = 0; i < objects; ++i) {
             GameObject& o = world.createObject("Object");
-            o.transform().setPosition({static_cast<float>(i % side - side / 2) * 1.5f, 0.5f,
-                                       static_cast<float>(i / side) * 1.5f});
+            o.transform().setPosition(
+                {static_cast<float>(i % side - side / 2) * 1.5f, 0.5f, static_cast<float>(i / side) * 1.5f});
             auto& r = o.addComponent<Renderer>();
             r.mesh = meshes[i % 3];
             r.material().color = colors[(i / 3) % 3];

@@ -73,7 +73,8 @@ std::string objectText(const std::string& name, const std::string& nextPath, int
     std::string n = std::to_string(i);
     return "{\"name\": \"" + name + "\", \"tag\": \"Enemy\", \"position\": [" + n + ", 1.5, -" + n +
            "], \"rotation\": [0, " + std::to_string(i % 360) + ", 0], \"components\": [" +
-           "{\"class\": \"BenchMover\", \"fields\": {\"speed\": 2.5, \"direction\": [1, 0, 0], \"facing\": [10, 20, 0], "
+           "{\"class\": \"BenchMover\", \"fields\": {\"speed\": 2.5, \"direction\": [1, 0, 0], \"facing\": [10, 20, "
+           "0], "
            "\"looping\": true}}, " +
            "{\"class\": \"BenchHealth\", \"fields\": {\"health\": " + n + ", \"label\": \"unit " + n +
            "\", \"flash\": [1, 1, 1, 0.5], \"stats\": [{\"value\": 3}, {\"value\": 4, \"scale\": 2}]}}, " +
@@ -106,7 +107,8 @@ struct BenchContent {
         BenchLink::staticClass();
         return true;
     }();
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("kelvane_bench_" + std::to_string(::getpid()));
+    std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("kelvane_bench_" + std::to_string(::getpid()));
     std::filesystem::path scene = folder / "levels/bench.json";
     BenchContent() {
         std::filesystem::create_directories(scene.parent_path());

@@ -78,7 +78,8 @@ void buildInterface(World& world) {
 
     GameObject& grid = element(world, "Inventory", root, {0, 200}, {400, 120});
     grid.addComponent<GridLayoutGroup>();
-    for (int i = 0; i < 12; ++i) element(world, "Slot" + std::to_string(i), grid, {0, 0}, {32, 32}).addComponent<Image>();
+    for (int i = 0; i < 12; ++i)
+        element(world, "Slot" + std::to_string(i), grid, {0, 0}, {32, 32}).addComponent<Image>();
 
     for (int i = 0; i < 8; ++i) {
         GameObject& face = element(world, "Button" + std::to_string(i), root, {-350.0f + 100.0f * i, -150}, {90, 40});

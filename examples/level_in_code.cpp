@@ -138,8 +138,8 @@ int main() {
     controller.victoryCanvas = &victoryCanvas.transform();
 
     // Everything comes to life together, as when a scene file loads.
-    world.addToScene({&controllerObject, &playerObject, &route, &crate.gameObject(), &barrel.gameObject(),
-                      &gameCanvas, &victoryCanvas});
+    world.addToScene({&controllerObject, &playerObject, &route, &crate.gameObject(), &barrel.gameObject(), &gameCanvas,
+                      &victoryCanvas});
 
     // Fire at each stop: the player reaches the second waypoint after the
     // first delay and one second of movement.
@@ -151,7 +151,8 @@ int main() {
         const double now = frame * kFrameTime;
         for (; next < script.size() && script[next].time <= now; ++next) {
             const Name button(script[next].button);
-            runtime.input().post(script[next].pressed ? InputEvent::namedPress(button) : InputEvent::namedRelease(button));
+            runtime.input().post(script[next].pressed ? InputEvent::namedPress(button)
+                                                      : InputEvent::namedRelease(button));
         }
         runtime.driver().step();
         for (int i = 0; i < 3; ++i)

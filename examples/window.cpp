@@ -85,8 +85,10 @@ int main(int argc, char** argv) {
     options.screen = screen;
     options.contentRoot = "content";
     options.input = &input;
-    if (audio.open(error)) options.audio = &audio;
-    else std::fprintf(stderr, "playing without sound: %s\n", error.c_str());
+    if (audio.open(error))
+        options.audio = &audio;
+    else
+        std::fprintf(stderr, "playing without sound: %s\n", error.c_str());
 
     registerGameClasses();
     auto runtime = std::make_unique<Runtime>(options);
@@ -122,8 +124,8 @@ int main(int argc, char** argv) {
                             : std::chrono::duration<double>(now - start).count() >= kSecondsWithoutLimit)
             break;
     }
-    std::printf("drew %ld frames of \"%s\" at %d x %d\n", frames, world.activeSceneName().c_str(),
-                world.screen().width, world.screen().height);
+    std::printf("drew %ld frames of \"%s\" at %d x %d\n", frames, world.activeSceneName().c_str(), world.screen().width,
+                world.screen().height);
     runtime.reset();  // the world goes before the devices it uses
     return 0;
 }

@@ -93,9 +93,10 @@ struct Harness {
             << R"({"objects": [{"name": "T", "components": [{"class": "Target"}]}]})";
         std::ofstream(content / "templates/Loop.json")
             << R"({"objects": [{"name": "Loop", "components": [{"class": "Everything", "fields": {"object": {"template": "Loop"}}}]}]})";
-        assets.registerLoader(Picture::kAssetType, [](const std::filesystem::path&, std::string&) -> std::shared_ptr<Asset> {
-            return std::make_shared<Picture>();
-        });
+        assets.registerLoader(Picture::kAssetType,
+                              [](const std::filesystem::path&, std::string&) -> std::shared_ptr<Asset> {
+                                  return std::make_shared<Picture>();
+                              });
     }
     ~Harness() {
         std::error_code ec;

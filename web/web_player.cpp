@@ -61,9 +61,8 @@ bool WebPlayer::start(const App::PageOptions& options, std::string& error) {
     settings.height = height;
     settings.canvasAntialias = !softwareGl();
     if (!window_.open(settings, error)) return false;
-    renderer_ = std::make_unique<GlRenderer>([](const std::string& problem) {
-        emscripten_log(EM_LOG_WARN, "kelvane: %s", problem.c_str());
-    });
+    renderer_ = std::make_unique<GlRenderer>(
+        [](const std::string& problem) { emscripten_log(EM_LOG_WARN, "kelvane: %s", problem.c_str()); });
     renderer_->samples = 0;  // the browser antialiases the canvas, or nothing does
     if (!renderer_->init(error)) {
         error = "the WebGL 2 renderer cannot start: " + error;
@@ -85,8 +84,10 @@ bool WebPlayer::start(const App::PageOptions& options, std::string& error) {
     }
     std::string audioError;
     audioOpen_ = audio_.open(audioError);
-    if (audioOpen_) ro.audio = &audio_;
-    else emscripten_log(EM_LOG_WARN, "kelvane: %s; playing without sound", audioError.c_str());
+    if (audioOpen_)
+        ro.audio = &audio_;
+    else
+        emscripten_log(EM_LOG_WARN, "kelvane: %s; playing without sound", audioError.c_str());
     ro.openWebAddresses = true;
     runtime_ = std::make_unique<Runtime>(std::move(ro));
     runtime_->preferences().setFileWriter(saveToLocalStorage);
@@ -147,8 +148,8 @@ std::string WebPlayer::stateJson() const {
     for (const KLVPlayer* player : App::findPlayers(world))
         aims.push_back({{"x", player->aimPosition.x}, {"y", player->aimPosition.y}});
     state["aims"] = std::move(aims);
-    state["screen"] = {{"width", world.screen().width}, {"height", world.screen().height},
-                       {"phone", world.screen().phone}};
+    state["screen"] = {
+        {"width", world.screen().width}, {"height", world.screen().height}, {"phone", world.screen().phone}};
     state["levelEnd"] = App::toString(App::shownLevelEnd(world));
     state["autoplay"] = options_.autoplay;
     state["audio"] = audioOpen_ ? audioState() : "none";

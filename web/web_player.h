@@ -15,7 +15,7 @@
 namespace Kelvane::Engine {
 class Runtime;
 class SdlInputSource;
-}
+}  // namespace Kelvane::Engine
 
 namespace Kelvane::App {
 class Autoplay;

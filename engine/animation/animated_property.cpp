@@ -59,26 +59,55 @@ const char* animatedPropertyNames() {
 
 PropertyGroup groupOf(AnimatedProperty p) {
     switch (p) {
-        case P::LocalPositionX: case P::LocalPositionY: case P::LocalPositionZ: return PropertyGroup::LocalPosition;
-        case P::LocalEulerX: case P::LocalEulerY: case P::LocalEulerZ: return PropertyGroup::LocalEuler;
-        case P::LocalScaleX: case P::LocalScaleY: case P::LocalScaleZ: return PropertyGroup::LocalScale;
-        case P::ColorR: case P::ColorG: case P::ColorB: case P::ColorA: return PropertyGroup::Color;
-        case P::FillAmount: return PropertyGroup::FillAmount;
-        case P::AnchoredPositionX: case P::AnchoredPositionY: return PropertyGroup::AnchoredPosition;
-        case P::SizeDeltaX: case P::SizeDeltaY: return PropertyGroup::SizeDelta;
-        case P::Active: return PropertyGroup::Active;
+        case P::LocalPositionX:
+        case P::LocalPositionY:
+        case P::LocalPositionZ:
+            return PropertyGroup::LocalPosition;
+        case P::LocalEulerX:
+        case P::LocalEulerY:
+        case P::LocalEulerZ:
+            return PropertyGroup::LocalEuler;
+        case P::LocalScaleX:
+        case P::LocalScaleY:
+        case P::LocalScaleZ:
+            return PropertyGroup::LocalScale;
+        case P::ColorR:
+        case P::ColorG:
+        case P::ColorB:
+        case P::ColorA:
+            return PropertyGroup::Color;
+        case P::FillAmount:
+            return PropertyGroup::FillAmount;
+        case P::AnchoredPositionX:
+        case P::AnchoredPositionY:
+            return PropertyGroup::AnchoredPosition;
+        case P::SizeDeltaX:
+        case P::SizeDeltaY:
+            return PropertyGroup::SizeDelta;
+        case P::Active:
+            return PropertyGroup::Active;
     }
     return PropertyGroup::Active;
 }
 
 int componentOf(AnimatedProperty p) {
     switch (p) {
-        case P::LocalPositionY: case P::LocalEulerY: case P::LocalScaleY: case P::ColorG:
-        case P::AnchoredPositionY: case P::SizeDeltaY:
+        case P::LocalPositionY:
+        case P::LocalEulerY:
+        case P::LocalScaleY:
+        case P::ColorG:
+        case P::AnchoredPositionY:
+        case P::SizeDeltaY:
             return 1;
-        case P::LocalPositionZ: case P::LocalEulerZ: case P::LocalScaleZ: case P::ColorB: return 2;
-        case P::ColorA: return 3;
-        default: return 0;
+        case P::LocalPositionZ:
+        case P::LocalEulerZ:
+        case P::LocalScaleZ:
+        case P::ColorB:
+            return 2;
+        case P::ColorA:
+            return 3;
+        default:
+            return 0;
     }
 }
 

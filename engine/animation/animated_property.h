@@ -8,13 +8,24 @@
 namespace Kelvane::Engine {
 
 enum class AnimatedProperty {
-    LocalPositionX, LocalPositionY, LocalPositionZ,
-    LocalEulerX, LocalEulerY, LocalEulerZ,
-    LocalScaleX, LocalScaleY, LocalScaleZ,
-    ColorR, ColorG, ColorB, ColorA,     // of the object's Image or Text
-    FillAmount,                          // of the object's Image
-    AnchoredPositionX, AnchoredPositionY,  // of the object's RectTransform
-    SizeDeltaX, SizeDeltaY,
+    LocalPositionX,
+    LocalPositionY,
+    LocalPositionZ,
+    LocalEulerX,
+    LocalEulerY,
+    LocalEulerZ,
+    LocalScaleX,
+    LocalScaleY,
+    LocalScaleZ,
+    ColorR,
+    ColorG,
+    ColorB,
+    ColorA,      // of the object's Image or Text
+    FillAmount,  // of the object's Image
+    AnchoredPositionX,
+    AnchoredPositionY,  // of the object's RectTransform
+    SizeDeltaX,
+    SizeDeltaY,
     Active,
 };
 
@@ -27,7 +38,16 @@ const char* animatedPropertyNames();
 
 // Properties written together: an object's euler angles are set as one
 // rotation, its colour as one colour.
-enum class PropertyGroup { LocalPosition, LocalEuler, LocalScale, Color, FillAmount, AnchoredPosition, SizeDelta, Active };
+enum class PropertyGroup {
+    LocalPosition,
+    LocalEuler,
+    LocalScale,
+    Color,
+    FillAmount,
+    AnchoredPosition,
+    SizeDelta,
+    Active
+};
 PropertyGroup groupOf(AnimatedProperty p);
 int componentOf(AnimatedProperty p);  // 0..3 within the group
 bool isStepped(AnimatedProperty p);

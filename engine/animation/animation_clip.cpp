@@ -11,9 +11,12 @@ namespace Kelvane::Engine {
 
 const char* toString(WrapMode mode) {
     switch (mode) {
-        case WrapMode::Once: return "Once";
-        case WrapMode::Loop: return "Loop";
-        case WrapMode::ClampForever: return "ClampForever";
+        case WrapMode::Once:
+            return "Once";
+        case WrapMode::Loop:
+            return "Loop";
+        case WrapMode::ClampForever:
+            return "ClampForever";
     }
     return "Once";
 }
@@ -22,8 +25,7 @@ float AnimationCurve::evaluate(float time) const {
     if (keys.empty()) return 0;
     if (time <= keys.front().time) return keys.front().value;
     if (time >= keys.back().time) return keys.back().value;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     const Keyframe& b = *next;
     const Keyframe& a = *(next - 1);
     float span = b.time - a.time;
@@ -33,8 +35,7 @@ float AnimationCurve::evaluate(float time) const {
 
 float AnimationCurve::evaluateStep(float time) const {
     if (keys.empty()) return 0;
-    auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                                 [](float t, const Keyframe& k) { return t < k.time; });
+    auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe& k) { return t < k.time; });
     return next == keys.begin() ? keys.front().value : (next - 1)->value;
 }
 

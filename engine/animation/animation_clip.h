@@ -35,7 +35,7 @@ struct Keyframe {
 struct AnimationCurve {
     std::string path;
     AnimatedProperty property = AnimatedProperty::LocalPositionX;
-    std::vector<Keyframe> keys;  // by rising time; equal times make a jump
+    std::vector<Keyframe> keys;            // by rising time; equal times make a jump
     float evaluate(float time) const;      // linear between keys
     float evaluateStep(float time) const;  // the last key at or before `time`
 };
@@ -99,8 +99,8 @@ public:
     // Reads a clip file; the name defaults to the file's stem. On failure:
     // nullptr and the reason, naming the file and the field.
     static std::shared_ptr<AnimationClip> loadFile(const std::filesystem::path& file, std::string& error);
-    static std::shared_ptr<AnimationClip> parse(std::string_view json, std::string_view source,
-                                                std::string defaultName, std::string& error);
+    static std::shared_ptr<AnimationClip> parse(std::string_view json, std::string_view source, std::string defaultName,
+                                                std::string& error);
 
     // Reads clip settings, a JSON object by clip name:
     //     {"Walk": {"wrapMode": "Loop"}, "Attack": {"events": [{"time": 0.4, "function": "ExecuteAttack"}]}}
@@ -118,8 +118,8 @@ private:
     std::vector<AnimationEvent> events_;
     std::vector<Binding> bindings_;
     std::vector<TransformTrack> tracks_;
-    float length_ = -1;   // below 0: derived
-    float lastKey_ = 0;   // the time of the last key or event
+    float length_ = -1;  // below 0: derived
+    float lastKey_ = 0;  // the time of the last key or event
 };
 
 }  // namespace Kelvane::Engine

@@ -77,8 +77,9 @@ struct Reader {
         const JsonValue* list = j.find("keys");
         if (!list || !list->isArray()) return fail(list ? *list : j, where + ".keys", "missing; must be an array");
         if (list->size() > AnimationClip::kMaxKeysPerCurve)
-            return fail(*list, where + ".keys", "holds " + std::to_string(list->size()) + " keys; a curve may hold at most " +
-                                                    std::to_string(AnimationClip::kMaxKeysPerCurve));
+            return fail(*list, where + ".keys",
+                        "holds " + std::to_string(list->size()) + " keys; a curve may hold at most " +
+                            std::to_string(AnimationClip::kMaxKeysPerCurve));
         std::vector<Keyframe> keys;
         std::size_t i = 0;
         for (const JsonValue& k : *list) {
@@ -93,7 +94,11 @@ struct Reader {
 
     bool argument(const JsonValue& j, const std::string& where, EventArgument& out) {
         using K = EventArgument::Kind;
-        if (j.isBool()) { out.kind = K::Bool; out.b = j.asBool(); return true; }
+        if (j.isBool()) {
+            out.kind = K::Bool;
+            out.b = j.asBool();
+            return true;
+        }
         if (j.isInteger()) {
             auto v = j.asInteger();
             if (v < INT32_MIN || v > INT32_MAX) return fail(j, where, "integer out of the 32-bit range");
@@ -105,8 +110,15 @@ struct Reader {
             out.kind = K::Float;
             return number(j, where, out.f);
         }
-        if (j.isString()) { out.kind = K::String; out.s = j.asString(); return true; }
-        if (j.isNull()) { out.kind = K::None; return true; }
+        if (j.isString()) {
+            out.kind = K::String;
+            out.s = j.asString();
+            return true;
+        }
+        if (j.isNull()) {
+            out.kind = K::None;
+            return true;
+        }
         return fail(j, where, "must be a bool, a number or a string");
     }
 
@@ -166,8 +178,9 @@ struct Reader {
         if (!l) return true;
         if (!l->isArray()) return fail(*l, field, "must be an array");
         if (l->size() > most)
-            return fail(*l, field, "holds " + std::to_string(l->size()) + " entries; a clip may hold at most " +
-                                       std::to_string(most));
+            return fail(
+                *l, field,
+                "holds " + std::to_string(l->size()) + " entries; a clip may hold at most " + std::to_string(most));
         std::size_t i = 0;
         for (const JsonValue& e : *l)
             if (!read(e, std::string(field) + "[" + std::to_string(i++) + "]")) return false;

@@ -50,8 +50,7 @@ void Animator::buildStates() {
     playback_.clear();
     for (const AnimatorStateEntry& e : states_) {
         if (!e.clip)
-            world().log().warning("Animator on \"" + gameObject().path() + "\": state \"" + e.name +
-                                  "\" has no clip");
+            world().log().warning("Animator on \"" + gameObject().path() + "\": state \"" + e.name + "\" has no clip");
         playback_.emplace_back(e.name, clipWithEvents(e));
         playback_.back().setSpeed(e.speed);
     }
@@ -168,9 +167,7 @@ AnimationState* Animator::currentState() {
     return current_ >= 0 ? &playback_[static_cast<std::size_t>(current_)] : nullptr;
 }
 
-bool Animator::isPlaying() const {
-    return current_ >= 0 && playback_[static_cast<std::size_t>(current_)].playing();
-}
+bool Animator::isPlaying() const { return current_ >= 0 && playback_[static_cast<std::size_t>(current_)].playing(); }
 
 void Animator::advance(float seconds) {
     buildStates();

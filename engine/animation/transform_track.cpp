@@ -6,18 +6,24 @@ namespace Kelvane::Engine {
 
 const char* toString(TrackTarget target) {
     switch (target) {
-        case TrackTarget::Translation: return "translation";
-        case TrackTarget::Rotation: return "rotation";
-        case TrackTarget::Scale: return "scale";
+        case TrackTarget::Translation:
+            return "translation";
+        case TrackTarget::Rotation:
+            return "rotation";
+        case TrackTarget::Scale:
+            return "scale";
     }
     return "translation";
 }
 
 const char* toString(Interpolation interpolation) {
     switch (interpolation) {
-        case Interpolation::Step: return "STEP";
-        case Interpolation::Linear: return "LINEAR";
-        case Interpolation::CubicSpline: return "CUBICSPLINE";
+        case Interpolation::Step:
+            return "STEP";
+        case Interpolation::Linear:
+            return "LINEAR";
+        case Interpolation::CubicSpline:
+            return "CUBICSPLINE";
     }
     return "LINEAR";
 }
@@ -61,8 +67,8 @@ Vec4 TransformTrack::evaluate(float time) const {
     // per second, scaled by the span.
     float t2 = t * t, t3 = t2 * t;
     Vec4 out = values[a * 3 + 2] * span, in = values[b * 3] * span;
-    Vec4 v = (2 * t3 - 3 * t2 + 1) * value(a) + (t3 - 2 * t2 + t) * out + (-2 * t3 + 3 * t2) * value(b) +
-             (t3 - t2) * in;
+    Vec4 v =
+        (2 * t3 - 3 * t2 + 1) * value(a) + (t3 - 2 * t2 + t) * out + (-2 * t3 + 3 * t2) * value(b) + (t3 - t2) * in;
     return target == TrackTarget::Rotation ? normalized(v) : v;
 }
 

@@ -15,10 +15,10 @@ using VoiceId = std::uint32_t;  // 0 is no voice
 
 struct VoiceStart {
     std::shared_ptr<const AudioClip> clip;
-    float gain = 1;       // the effective volume: source volume × scale × master (unless ignored)
-    float pitch = 1;      // playback speed factor, >= 0; 0 holds the sound still
+    float gain = 1;   // the effective volume: source volume × scale × master (unless ignored)
+    float pitch = 1;  // playback speed factor, >= 0; 0 holds the sound still
     bool loop = false;
-    bool oneShot = false;  // played once over what the source plays
+    bool oneShot = false;          // played once over what the source plays
     const void* source = nullptr;  // identity of the playing source, never dereferenced
     std::string sourceName;        // its object's path, for reports
 };

@@ -20,7 +20,9 @@ std::shared_ptr<AudioClip> AudioClip::streamed(std::filesystem::path file, int s
     return clip;
 }
 
-std::string AudioClip::name() const { return path.empty() ? std::string() : std::filesystem::path(path).stem().string(); }
+std::string AudioClip::name() const {
+    return path.empty() ? std::string() : std::filesystem::path(path).stem().string();
+}
 
 std::shared_ptr<AudioClip> AudioClip::tone(float frequency, double seconds, int sampleRate, float amplitude) {
     sampleRate = std::max(1, sampleRate);

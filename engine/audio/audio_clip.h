@@ -42,7 +42,8 @@ public:
     std::string name() const;
 
     // A sine tone of `seconds`, mono.
-    static std::shared_ptr<AudioClip> tone(float frequency, double seconds, int sampleRate = 22050, float amplitude = 0.5f);
+    static std::shared_ptr<AudioClip> tone(float frequency, double seconds, int sampleRate = 22050,
+                                           float amplitude = 0.5f);
     static std::shared_ptr<AudioClip> silence(double seconds, int sampleRate = 22050, int channels = 1);
 
 private:

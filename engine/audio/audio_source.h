@@ -31,7 +31,7 @@ public:
     float volume() const { return volume_; }
     void setVolume(float volume);  // clamped to 0..1
     float pitch() const { return pitch_; }
-    void setPitch(float pitch);    // below 0 (or not a number) becomes 0
+    void setPitch(float pitch);  // below 0 (or not a number) becomes 0
     bool loop() const { return loop_; }
     void setLoop(bool loop) { loop_ = loop; }
     bool playOnAwake() const { return playOnAwake_; }

@@ -7,8 +7,10 @@ namespace Kelvane::Engine {
 
 VoiceId HeadlessAudioBackend::start(const VoiceStart& voice) {
     VoiceId id = next_++;
-    if (plays_.size() < playLimit_) plays_.push_back({id, voice, now_});
-    else ++unrecorded_;
+    if (plays_.size() < playLimit_)
+        plays_.push_back({id, voice, now_});
+    else
+        ++unrecorded_;
     // A clip with nothing in it ends at once, but its play is still recorded.
     if (voice.clip && voice.clip->frameCount() > 0)
         voices_.emplace(id, Voice{voice.clip, voice.gain, std::max(0.0f, voice.pitch), voice.loop});

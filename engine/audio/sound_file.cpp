@@ -40,7 +40,8 @@ SoundFileResult readVorbisWhole(const std::filesystem::path& file) {
     if (frames < 0 || !decoded) return failure(file, "cannot be decoded as Ogg Vorbis");
     if (channels < 1 || channels > 2)
         return failure(file, "has " + std::to_string(channels) + " channels; only mono and stereo are played");
-    std::vector<std::int16_t> samples(decoded, decoded + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
+    std::vector<std::int16_t> samples(decoded,
+                                      decoded + static_cast<std::size_t>(frames) * static_cast<std::size_t>(channels));
     return {std::make_shared<AudioClip>(rate, channels, std::move(samples)), {}};
 }
 #endif

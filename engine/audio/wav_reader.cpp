@@ -20,9 +20,7 @@ class ByteReader {
 public:
     explicit ByteReader(std::span<const std::byte> bytes) : bytes_(bytes) {}
     std::size_t size() const { return bytes_.size(); }
-    std::uint16_t u16(std::size_t at) const {
-        return static_cast<std::uint16_t>(byte(at) | (byte(at + 1) << 8));
-    }
+    std::uint16_t u16(std::size_t at) const { return static_cast<std::uint16_t>(byte(at) | (byte(at + 1) << 8)); }
     std::uint32_t u32(std::size_t at) const {
         return static_cast<std::uint32_t>(byte(at)) | (static_cast<std::uint32_t>(byte(at + 1)) << 8) |
                (static_cast<std::uint32_t>(byte(at + 2)) << 16) | (static_cast<std::uint32_t>(byte(at + 3)) << 24);
@@ -64,7 +62,8 @@ std::string readFormat(const ByteReader& r, std::size_t at, std::uint32_t size, 
         if (size < 40) return "the extensible fmt chunk is " + std::to_string(size) + " bytes, fewer than 40";
         std::uint16_t sub = r.u16(at + 24);
         bool pcmGuid = true;
-        for (std::size_t i = 0; i < kPcmGuidTail.size(); ++i) pcmGuid = pcmGuid && r.byte(at + 26 + i) == kPcmGuidTail[i];
+        for (std::size_t i = 0; i < kPcmGuidTail.size(); ++i)
+            pcmGuid = pcmGuid && r.byte(at + 26 + i) == kPcmGuidTail[i];
         if (sub != kFormatPcm || !pcmGuid) return "the extensible format is not integer PCM";
     } else if (code != kFormatPcm) {
         return "format code " + std::to_string(code) + " is not integer PCM (1); compressed or float data is not read";
@@ -84,8 +83,10 @@ std::vector<std::int16_t> decode(const ByteReader& r, std::size_t at, std::uint3
     std::size_t count = size / (f.bits / 8u);
     std::vector<std::int16_t> samples(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (f.bits == 8) samples[i] = static_cast<std::int16_t>((static_cast<int>(r.byte(at + i)) - 128) * 256);
-        else samples[i] = static_cast<std::int16_t>(r.u16(at + 2 * i));
+        if (f.bits == 8)
+            samples[i] = static_cast<std::int16_t>((static_cast<int>(r.byte(at + i)) - 128) * 256);
+        else
+            samples[i] = static_cast<std::int16_t>(r.u16(at + 2 * i));
     }
     return samples;
 }
@@ -94,7 +95,8 @@ std::vector<std::int16_t> decode(const ByteReader& r, std::size_t at, std::uint3
 
 WavResult readWav(std::span<const std::byte> bytes) {
     ByteReader r(bytes);
-    if (r.size() < 12 || !r.tag(0, "RIFF") || !r.tag(8, "WAVE")) return failure("not a WAVE file (no RIFF/WAVE header)");
+    if (r.size() < 12 || !r.tag(0, "RIFF") || !r.tag(8, "WAVE"))
+        return failure("not a WAVE file (no RIFF/WAVE header)");
     // Some writers leave the RIFF size wrong; the chunks end at the file's end
     // or at the size given, whichever comes first.
     std::size_t end = std::min<std::size_t>(r.size(), std::size_t{r.u32(4)} + 8);

@@ -6,35 +6,58 @@ namespace Kelvane::Engine {
 
 const char* toString(FieldKind kind) {
     switch (kind) {
-        case FieldKind::Bool: return "bool";
-        case FieldKind::Int: return "integer";
-        case FieldKind::Float: return "number";
-        case FieldKind::String: return "string";
-        case FieldKind::Vec2: return "2-vector";
-        case FieldKind::Vec3: return "3-vector";
-        case FieldKind::Color: return "colour";
-        case FieldKind::Rotation: return "rotation";
-        case FieldKind::ObjectRef: return "object reference";
-        case FieldKind::TransformRef: return "placement reference";
-        case FieldKind::ComponentRef: return "component reference";
-        case FieldKind::Asset: return "asset";
-        case FieldKind::Record: return "record";
-        case FieldKind::Array: return "array";
-        case FieldKind::EventList: return "event list";
+        case FieldKind::Bool:
+            return "bool";
+        case FieldKind::Int:
+            return "integer";
+        case FieldKind::Float:
+            return "number";
+        case FieldKind::String:
+            return "string";
+        case FieldKind::Vec2:
+            return "2-vector";
+        case FieldKind::Vec3:
+            return "3-vector";
+        case FieldKind::Color:
+            return "colour";
+        case FieldKind::Rotation:
+            return "rotation";
+        case FieldKind::ObjectRef:
+            return "object reference";
+        case FieldKind::TransformRef:
+            return "placement reference";
+        case FieldKind::ComponentRef:
+            return "component reference";
+        case FieldKind::Asset:
+            return "asset";
+        case FieldKind::Record:
+            return "record";
+        case FieldKind::Array:
+            return "array";
+        case FieldKind::EventList:
+            return "event list";
     }
     return "?";
 }
 
 const char* toString(MessageArg::Kind kind) {
     switch (kind) {
-        case MessageArg::Kind::None: return "nothing";
-        case MessageArg::Kind::Int: return "integer";
-        case MessageArg::Kind::Float: return "float";
-        case MessageArg::Kind::Bool: return "bool";
-        case MessageArg::Kind::String: return "string";
-        case MessageArg::Kind::Component: return "component";
-        case MessageArg::Kind::Object: return "object";
-        case MessageArg::Kind::Record: return "record";
+        case MessageArg::Kind::None:
+            return "nothing";
+        case MessageArg::Kind::Int:
+            return "integer";
+        case MessageArg::Kind::Float:
+            return "float";
+        case MessageArg::Kind::Bool:
+            return "bool";
+        case MessageArg::Kind::String:
+            return "string";
+        case MessageArg::Kind::Component:
+            return "component";
+        case MessageArg::Kind::Object:
+            return "object";
+        case MessageArg::Kind::Record:
+            return "record";
     }
     return "?";
 }

@@ -27,10 +27,21 @@ struct RecordInfo;
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wshadow"
 enum class FieldKind : unsigned char {
-    Bool, Int, Float, String, Vec2, Vec3, Color, Rotation,  // values
-    ObjectRef, TransformRef, ComponentRef,                  // references to scene objects or templates
-    Asset,                                                  // a picture, sound, clip or font by path
-    Record, Array, EventList,
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Color,
+    Rotation,  // values
+    ObjectRef,
+    TransformRef,
+    ComponentRef,  // references to scene objects or templates
+    Asset,         // a picture, sound, clip or font by path
+    Record,
+    Array,
+    EventList,
 };
 #pragma GCC diagnostic pop
 
@@ -99,7 +110,7 @@ struct ClassInfo {
     std::string name;
     const ClassInfo* base = nullptr;
     std::unique_ptr<Component> (*create)() = nullptr;
-    std::vector<FieldInfo> fields;     // own fields, in declaration order
+    std::vector<FieldInfo> fields;      // own fields, in declaration order
     std::vector<HandlerInfo> handlers;  // own and inherited, own ones first
     // The C++ class described, and whether it (or a base) overrides the
     // frame hook: the frame walk visits only components of such classes.

@@ -31,8 +31,10 @@ void Component::setEnabled(bool enabled) {
     if (!owner_) return;
     owner_->transform().markTreeChanged();
     if (!owner_->activeInHierarchy()) return;
-    if (enabled) owner_->bringComponentToLife(*this);
-    else owner_->takeComponentOutOfLife(*this);
+    if (enabled)
+        owner_->bringComponentToLife(*this);
+    else
+        owner_->takeComponentOutOfLife(*this);
 }
 
 void Component::startRoutine(Name name, Routine routine) {

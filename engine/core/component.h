@@ -117,7 +117,7 @@ private:
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
     bool enabled_ = true;
     bool created_ = false;
-    bool active_ = false;   // onActivated called and onDeactivated not yet
+    bool active_ = false;  // onActivated called and onDeactivated not yet
     bool started_ = false;
     bool queuedForStart_ = false;
     bool destroyPending_ = false;
@@ -133,26 +133,23 @@ inline std::shared_ptr<LifeToken> lifeTokenOf(const Component& c) { return c.lif
 // class body and KLV_DEFINE_COMPONENT(Class) in one source file; describe the
 // authored fields and the operations reachable by name in
 //   static void describe(Kelvane::Engine::ClassBuilder<Class>& c);
-#define KLV_COMPONENT(Class, Base)                                                        \
-public:                                                                                   \
-    using Super = Base;                                                                   \
-    using KlvClass = Class;                                                               \
-    static constexpr bool klvOverridesUpdate() {                                          \
-        return !std::is_same_v<decltype(&Class::onUpdate), void (::Kelvane::Engine::Component::*)()>; \
-    }                                                                                     \
-    static const ::Kelvane::Engine::ClassInfo& staticClass();                             \
-    const ::Kelvane::Engine::ClassInfo& classInfo() const override { return staticClass(); } \
-    std::unique_ptr<::Kelvane::Engine::Component> cloneComponent() const override {       \
-        return cloneAs<Class>(*this);                                                     \
-    }                                                                                     \
-                                                                                          \
+#define KLV_COMPONENT(Class, Base)                                                                                  \
+public:                                                                                                             \
+    using Super = Base;                                                                                             \
+    using KlvClass = Class;                                                                                         \
+    static constexpr bool klvOverridesUpdate() {                                                                    \
+        return !std::is_same_v<decltype(&Class::onUpdate), void (::Kelvane::Engine::Component::*)()>;               \
+    }                                                                                                               \
+    static const ::Kelvane::Engine::ClassInfo& staticClass();                                                       \
+    const ::Kelvane::Engine::ClassInfo& classInfo() const override { return staticClass(); }                        \
+    std::unique_ptr<::Kelvane::Engine::Component> cloneComponent() const override { return cloneAs<Class>(*this); } \
+                                                                                                                    \
 private:
 
-#define KLV_DEFINE_COMPONENT(Class)                                                       \
-    const ::Kelvane::Engine::ClassInfo& Class::staticClass() {                            \
-        static const ::Kelvane::Engine::ClassInfo& info =                                 \
-            ::Kelvane::Engine::describeClass<Class>(#Class);                              \
-        return info;                                                                      \
+#define KLV_DEFINE_COMPONENT(Class)                                                                        \
+    const ::Kelvane::Engine::ClassInfo& Class::staticClass() {                                             \
+        static const ::Kelvane::Engine::ClassInfo& info = ::Kelvane::Engine::describeClass<Class>(#Class); \
+        return info;                                                                                       \
     }
 
 namespace Kelvane::Engine {

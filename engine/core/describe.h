@@ -28,10 +28,13 @@
 
 namespace Kelvane::Engine {
 
-template <class T> struct RecordBuilder;
+template <class T>
+struct RecordBuilder;
 
 template <class T>
-concept DescribedRecord = requires(RecordBuilder<T>& b) { T::describe(b); };
+concept DescribedRecord = requires(RecordBuilder<T>& b) {
+    T::describe(b);
+};
 
 template <class T>
 const RecordInfo& recordInfo();
@@ -48,15 +51,24 @@ struct ValueType {
         return t;
     }
 };
-template <> struct TypeOf<bool> : ValueType<FieldKind::Bool> {};
-template <> struct TypeOf<int> : ValueType<FieldKind::Int> {};
-template <> struct TypeOf<float> : ValueType<FieldKind::Float> {};
-template <> struct TypeOf<std::string> : ValueType<FieldKind::String> {};
-template <> struct TypeOf<Vec2> : ValueType<FieldKind::Vec2> {};
-template <> struct TypeOf<Vec3> : ValueType<FieldKind::Vec3> {};
-template <> struct TypeOf<Color> : ValueType<FieldKind::Color> {};
-template <> struct TypeOf<Quat> : ValueType<FieldKind::Rotation> {};
-template <> struct TypeOf<EventList> : ValueType<FieldKind::EventList> {};
+template <>
+struct TypeOf<bool> : ValueType<FieldKind::Bool> {};
+template <>
+struct TypeOf<int> : ValueType<FieldKind::Int> {};
+template <>
+struct TypeOf<float> : ValueType<FieldKind::Float> {};
+template <>
+struct TypeOf<std::string> : ValueType<FieldKind::String> {};
+template <>
+struct TypeOf<Vec2> : ValueType<FieldKind::Vec2> {};
+template <>
+struct TypeOf<Vec3> : ValueType<FieldKind::Vec3> {};
+template <>
+struct TypeOf<Color> : ValueType<FieldKind::Color> {};
+template <>
+struct TypeOf<Quat> : ValueType<FieldKind::Rotation> {};
+template <>
+struct TypeOf<EventList> : ValueType<FieldKind::EventList> {};
 
 template <>
 struct TypeOf<Ref<GameObject>> {
@@ -64,7 +76,10 @@ struct TypeOf<Ref<GameObject>> {
         static const FieldType t = [] {
             FieldType f{FieldKind::ObjectRef};
             f.refGet = [](const void* p) { return static_cast<const Ref<GameObject>*>(p)->get(); };
-            f.refSet = [](void* p, GameObject* o) { static_cast<Ref<GameObject>*>(p)->reset(o); return true; };
+            f.refSet = [](void* p, GameObject* o) {
+                static_cast<Ref<GameObject>*>(p)->reset(o);
+                return true;
+            };
             return f;
         }();
         return t;
@@ -178,25 +193,52 @@ bool convertArg(const MessageArg& a, P& out) {
     using K = MessageArg::Kind;
     if constexpr (std::is_same_v<P, int>) {
         // A float becomes the nearest whole number, exact halves to even.
-        if (a.kind == K::Int) { out = a.num.i; return true; }
-        if (a.kind == K::Float) { out = Math::roundToEven(a.num.f); return true; }
-        if (a.kind == K::Bool) { out = a.num.b ? 1 : 0; return true; }
+        if (a.kind == K::Int) {
+            out = a.num.i;
+            return true;
+        }
+        if (a.kind == K::Float) {
+            out = Math::roundToEven(a.num.f);
+            return true;
+        }
+        if (a.kind == K::Bool) {
+            out = a.num.b ? 1 : 0;
+            return true;
+        }
         return false;
     } else if constexpr (std::is_same_v<P, float>) {
-        if (a.kind == K::Float) { out = a.num.f; return true; }
-        if (a.kind == K::Int) { out = static_cast<float>(a.num.i); return true; }
+        if (a.kind == K::Float) {
+            out = a.num.f;
+            return true;
+        }
+        if (a.kind == K::Int) {
+            out = static_cast<float>(a.num.i);
+            return true;
+        }
         return false;
     } else if constexpr (std::is_same_v<P, bool>) {
-        if (a.kind == K::Bool) { out = a.num.b; return true; }
-        if (a.kind == K::Int) { out = a.num.i != 0; return true; }
+        if (a.kind == K::Bool) {
+            out = a.num.b;
+            return true;
+        }
+        if (a.kind == K::Int) {
+            out = a.num.i != 0;
+            return true;
+        }
         return false;
     } else if constexpr (std::is_same_v<P, std::string_view> || std::is_same_v<P, std::string>) {
         if (a.kind != K::String) return false;
         out = P(a.string());
         return true;
     } else if constexpr (std::is_same_v<P, GameObject*>) {
-        if (a.kind == K::None) { out = nullptr; return true; }
-        if (a.kind == K::Object) { out = static_cast<GameObject*>(const_cast<void*>(a.ptr)); return true; }
+        if (a.kind == K::None) {
+            out = nullptr;
+            return true;
+        }
+        if (a.kind == K::Object) {
+            out = static_cast<GameObject*>(const_cast<void*>(a.ptr));
+            return true;
+        }
         if (a.kind == K::Component) {
             auto* c = static_cast<Component*>(const_cast<void*>(a.ptr));
             out = c ? &c->gameObject() : nullptr;
@@ -205,7 +247,10 @@ bool convertArg(const MessageArg& a, P& out) {
         return false;
     } else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>) {
         using C = std::remove_pointer_t<P>;
-        if (a.kind == K::None) { out = nullptr; return true; }
+        if (a.kind == K::None) {
+            out = nullptr;
+            return true;
+        }
         if (a.kind == K::Component) {
             out = componentAs<C>(static_cast<Component*>(const_cast<void*>(a.ptr)));
             return out != nullptr || a.ptr == nullptr;
@@ -232,13 +277,20 @@ bool convertArg(const MessageArg& a, P& out) {
 
 template <class P>
 const char* parameterName() {
-    if constexpr (std::is_same_v<P, int>) return "integer";
-    else if constexpr (std::is_same_v<P, float>) return "float";
-    else if constexpr (std::is_same_v<P, bool>) return "bool";
-    else if constexpr (std::is_same_v<P, std::string_view> || std::is_same_v<P, std::string>) return "string";
-    else if constexpr (std::is_same_v<P, GameObject*>) return "object";
-    else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>) return "component";
-    else return "record";
+    if constexpr (std::is_same_v<P, int>)
+        return "integer";
+    else if constexpr (std::is_same_v<P, float>)
+        return "float";
+    else if constexpr (std::is_same_v<P, bool>)
+        return "bool";
+    else if constexpr (std::is_same_v<P, std::string_view> || std::is_same_v<P, std::string>)
+        return "string";
+    else if constexpr (std::is_same_v<P, GameObject*>)
+        return "object";
+    else if constexpr (std::is_pointer_v<P> && std::is_base_of_v<Component, std::remove_pointer_t<P>>)
+        return "component";
+    else
+        return "record";
 }
 
 // The name a handler was registered under, for handlers that are routines.
@@ -282,8 +334,10 @@ struct OneArgumentHandler {
         }
         callHandler<Method, R>(target, [&]() -> R {
             C& self = static_cast<C&>(target);
-            if constexpr (byAddress) return (self.*Method)(*value);
-            else return (self.*Method)(std::move(value));
+            if constexpr (byAddress)
+                return (self.*Method)(*value);
+            else
+                return (self.*Method)(std::move(value));
         });
         return true;
     }

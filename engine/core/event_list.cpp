@@ -6,12 +6,18 @@ namespace Kelvane::Engine {
 
 MessageArg EventArgument::toMessage() const {
     switch (kind) {
-        case Kind::None: return MessageArg::none();
-        case Kind::Int: return MessageArg::of(static_cast<std::int32_t>(i));
-        case Kind::Float: return MessageArg::of(f);
-        case Kind::Bool: return MessageArg::of(b);
-        case Kind::String: return MessageArg::of(std::string_view(s));
-        case Kind::Object: return MessageArg::of(object.get());
+        case Kind::None:
+            return MessageArg::none();
+        case Kind::Int:
+            return MessageArg::of(static_cast<std::int32_t>(i));
+        case Kind::Float:
+            return MessageArg::of(f);
+        case Kind::Bool:
+            return MessageArg::of(b);
+        case Kind::String:
+            return MessageArg::of(std::string_view(s));
+        case Kind::Object:
+            return MessageArg::of(object.get());
     }
     return MessageArg::none();
 }

@@ -44,7 +44,9 @@ public:
     std::string path() const;
 
     template <class T>
-    T& addComponent() { return static_cast<T&>(attach(std::make_unique<T>())); }
+    T& addComponent() {
+        return static_cast<T&>(attach(std::make_unique<T>()));
+    }
     Component& addComponent(const ClassInfo& cls) { return attach(cls.create()); }
     Component& attach(std::unique_ptr<Component> component);
 

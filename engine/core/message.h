@@ -30,26 +30,61 @@ struct MessageArg {
         float f;
         bool b;
     } num{};
-    const void* ptr = nullptr;          // String data, Component*, GameObject* or a record
-    std::uint32_t length = 0;           // String length
+    const void* ptr = nullptr;             // String data, Component*, GameObject* or a record
+    std::uint32_t length = 0;              // String length
     const std::type_info* type = nullptr;  // Record type
 
     static MessageArg none() { return {}; }
-    static MessageArg of(std::int32_t v) { MessageArg a; a.kind = Kind::Int; a.num.i = v; return a; }
-    static MessageArg of(float v) { MessageArg a; a.kind = Kind::Float; a.num.f = v; return a; }
+    static MessageArg of(std::int32_t v) {
+        MessageArg a;
+        a.kind = Kind::Int;
+        a.num.i = v;
+        return a;
+    }
+    static MessageArg of(float v) {
+        MessageArg a;
+        a.kind = Kind::Float;
+        a.num.f = v;
+        return a;
+    }
     static MessageArg of(double v) { return of(static_cast<float>(v)); }  // carried as a 32-bit float
-    static MessageArg of(bool v) { MessageArg a; a.kind = Kind::Bool; a.num.b = v; return a; }
+    static MessageArg of(bool v) {
+        MessageArg a;
+        a.kind = Kind::Bool;
+        a.num.b = v;
+        return a;
+    }
     static MessageArg of(std::string_view s) {
-        MessageArg a; a.kind = Kind::String; a.ptr = s.data(); a.length = static_cast<std::uint32_t>(s.size()); return a;
+        MessageArg a;
+        a.kind = Kind::String;
+        a.ptr = s.data();
+        a.length = static_cast<std::uint32_t>(s.size());
+        return a;
     }
     static MessageArg of(const char* s) { return of(std::string_view(s)); }
     // Const pointers are taken too, so that no pointer ever falls to the bool
     // overload.
-    static MessageArg of(const Component* c) { MessageArg a; a.kind = Kind::Component; a.ptr = c; return a; }
-    static MessageArg of(const GameObject* o) { MessageArg a; a.kind = Kind::Object; a.ptr = o; return a; }
+    static MessageArg of(const Component* c) {
+        MessageArg a;
+        a.kind = Kind::Component;
+        a.ptr = c;
+        return a;
+    }
+    static MessageArg of(const GameObject* o) {
+        MessageArg a;
+        a.kind = Kind::Object;
+        a.ptr = o;
+        return a;
+    }
     // Any plain record (a hit record, say), passed by address for the call.
     template <class R>
-    static MessageArg record(const R& r) { MessageArg a; a.kind = Kind::Record; a.ptr = &r; a.type = &typeid(R); return a; }
+    static MessageArg record(const R& r) {
+        MessageArg a;
+        a.kind = Kind::Record;
+        a.ptr = &r;
+        a.type = &typeid(R);
+        return a;
+    }
 
     std::string_view string() const { return {static_cast<const char*>(ptr), length}; }
 };

@@ -10,7 +10,7 @@ namespace Kelvane::Engine {
 class Name {
 public:
     constexpr Name() = default;
-    explicit Name(std::string_view text);  // interns (allocates only the first time)
+    explicit Name(std::string_view text);     // interns (allocates only the first time)
     static Name find(std::string_view text);  // empty Name when never interned
 
     std::uint32_t id() const { return id_; }

@@ -27,8 +27,12 @@ namespace Kelvane::Engine {
 class Component;
 class RoutineScheduler;
 
-struct WaitSeconds { float seconds; };
-struct WaitRealSeconds { float seconds; };
+struct WaitSeconds {
+    float seconds;
+};
+struct WaitRealSeconds {
+    float seconds;
+};
 struct NextFrame {};
 
 class Routine {
@@ -52,16 +56,28 @@ public:
         void unhandled_exception() { error = std::current_exception(); }
 
         void waitFor(WaitKind k, double seconds);
-        std::suspend_always await_transform(WaitSeconds w) { waitFor(WaitKind::Scaled, w.seconds); return {}; }
-        std::suspend_always await_transform(WaitRealSeconds w) { waitFor(WaitKind::Real, w.seconds); return {}; }
-        std::suspend_always await_transform(NextFrame) { waitFor(WaitKind::Frame, 0); return {}; }
+        std::suspend_always await_transform(WaitSeconds w) {
+            waitFor(WaitKind::Scaled, w.seconds);
+            return {};
+        }
+        std::suspend_always await_transform(WaitRealSeconds w) {
+            waitFor(WaitKind::Real, w.seconds);
+            return {};
+        }
+        std::suspend_always await_transform(NextFrame) {
+            waitFor(WaitKind::Frame, 0);
+            return {};
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
     Routine(Routine&& o) noexcept : handle_(std::exchange(o.handle_, {})) {}
     Routine& operator=(Routine&& o) noexcept {
-        if (this != &o) { reset(); handle_ = std::exchange(o.handle_, {}); }
+        if (this != &o) {
+            reset();
+            handle_ = std::exchange(o.handle_, {});
+        }
         return *this;
     }
     ~Routine() { reset(); }
@@ -71,7 +87,10 @@ public:
 
 private:
     explicit Routine(Handle h) : handle_(h) {}
-    void reset() { if (handle_) handle_.destroy(); handle_ = {}; }
+    void reset() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
     Handle handle_;
 };
 

@@ -19,11 +19,9 @@ std::string describeFailure(const Routine::promise_type& p, const std::exception
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
         what = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     std::string text = "routine \"" + p.name.str() + "\"";
-    if (p.owner)
-        text += " of " + p.owner->classInfo().name + " on \"" + p.owner->gameObject().path() + "\"";
+    if (p.owner) text += " of " + p.owner->classInfo().name + " on \"" + p.owner->gameObject().path() + "\"";
     return text + " ended by an exception: " + what;
 }
 }  // namespace

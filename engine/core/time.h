@@ -9,10 +9,10 @@ namespace Kelvane::Engine {
 
 class Time {
 public:
-    float deltaTime() const { return delta_; }            // scaled, seconds
-    float unscaledDeltaTime() const { return unscaled_; }  // clamped, seconds
-    double time() const { return time_; }                  // sum of the scaled frame times
-    double unscaledTime() const { return unscaledTime_; }  // sum of the unscaled frame times
+    float deltaTime() const { return delta_; }                 // scaled, seconds
+    float unscaledDeltaTime() const { return unscaled_; }      // clamped, seconds
+    double time() const { return time_; }                      // sum of the scaled frame times
+    double unscaledTime() const { return unscaledTime_; }      // sum of the unscaled frame times
     double realtimeSinceStartup() const { return realTime_; }  // sum of the whole steps
     float timeScale() const { return scale_; }
     void setTimeScale(float scale) { scale_ = scale > 0 ? scale : 0; }  // negative or NaN: 0

@@ -34,13 +34,17 @@ std::uint64_t Transform::worldChangeStamp() const {
     return newest;
 }
 
-void Transform::setLocalRotation(Quat q) { localRotation_ = glm::normalize(q); touch(); }
-Vec3 Transform::localEulerAngles() const { return Math::toEuler(localRotation_); }
-void Transform::setLocalEulerAngles(Vec3 d) { localRotation_ = Math::fromEuler(d); touch(); }
-
-Vec3 Transform::position() const {
-    return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
+void Transform::setLocalRotation(Quat q) {
+    localRotation_ = glm::normalize(q);
+    touch();
 }
+Vec3 Transform::localEulerAngles() const { return Math::toEuler(localRotation_); }
+void Transform::setLocalEulerAngles(Vec3 d) {
+    localRotation_ = Math::fromEuler(d);
+    touch();
+}
+
+Vec3 Transform::position() const { return parent_ ? parent_->transformPoint(localPosition_) : localPosition_; }
 
 void Transform::setPosition(Vec3 world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
@@ -187,7 +191,10 @@ Transform* Transform::find(std::string_view path) const {
         std::string_view part = path.substr(0, slash);
         const Transform* next = nullptr;
         for (Transform* c : at->children_)
-            if (c->gameObject().name() == part) { next = c; break; }
+            if (c->gameObject().name() == part) {
+                next = c;
+                break;
+            }
         if (!next) return nullptr;
         at = next;
         if (slash == std::string_view::npos) break;

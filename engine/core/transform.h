@@ -20,11 +20,17 @@ public:
     GameObject& gameObject() const { return *owner_; }
 
     Vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(Vec3 p) { localPosition_ = p; touch(); }
+    void setLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        touch();
+    }
     Quat localRotation() const { return localRotation_; }
     void setLocalRotation(Quat q);
     Vec3 localScale() const { return localScale_; }
-    void setLocalScale(Vec3 s) { localScale_ = s; touch(); }
+    void setLocalScale(Vec3 s) {
+        localScale_ = s;
+        touch();
+    }
     Vec3 localEulerAngles() const;
     void setLocalEulerAngles(Vec3 degrees);
 
@@ -34,7 +40,10 @@ public:
     void setRotation(Quat world);
     Vec3 eulerAngles() const;
     void setEulerAngles(Vec3 degrees);
-    void setPositionAndRotation(Vec3 p, Quat q) { setPosition(p); setRotation(q); }
+    void setPositionAndRotation(Vec3 p, Quat q) {
+        setPosition(p);
+        setRotation(q);
+    }
     // World scale along the object's own axes (approximate when a turned
     // child of an unevenly scaled parent is skewed).
     Vec3 lossyScale() const;
@@ -72,7 +81,7 @@ public:
     // worldChangeStamp() > s, so a follower (a collider) can skip what did
     // not move without comparing placements.
     std::uint64_t changeStamp() const { return stamp_; }
-    std::uint64_t worldChangeStamp() const;  // the newest along the parent chain
+    std::uint64_t worldChangeStamp() const;    // the newest along the parent chain
     static std::uint64_t latestChangeStamp();  // the newest of any placement
     // The newest stamp anywhere in this placement's subtree: changes of its
     // own and its descendants' placements, children joining, leaving or

@@ -120,7 +120,8 @@ void remapValue(void* field, const FieldType& type, const CopyMap& map) {
             break;
         case FieldKind::EventList:
             for (EventCall& call : static_cast<EventList*>(field)->calls) {
-                if (auto it = map.objects.find(call.target.get()); it != map.objects.end()) call.target.reset(it->second);
+                if (auto it = map.objects.find(call.target.get()); it != map.objects.end())
+                    call.target.reset(it->second);
                 if (auto it = map.objects.find(call.argument.object.get()); it != map.objects.end())
                     call.argument.object.reset(it->second);
             }

@@ -150,7 +150,10 @@ public:
     // of a frame wins); loadSceneNow calls the loader at once and, when it
     // succeeds, makes `name` the active scene name.
     void setSceneLoader(SceneLoader loader) { sceneLoader_ = std::move(loader); }
-    void loadScene(std::string name) { pendingScene_ = std::move(name); hasPendingScene_ = true; }
+    void loadScene(std::string name) {
+        pendingScene_ = std::move(name);
+        hasPendingScene_ = true;
+    }
     bool loadSceneNow(const std::string& name);
     const std::string& activeSceneName() const { return activeScene_; }
     // Scenes loaded so far; a frame that loads one ends before the new
@@ -241,9 +244,9 @@ private:
     std::string pendingScene_;
     bool hasPendingScene_ = false;
     unsigned long long sceneLoads_ = 0;
-    bool needsSweep_ = false;   // destroyed objects wait to be freed
-    bool destroying_ = false;   // inside runDestruction
-    bool ending_ = false;       // inside the destructor: new objects stay detached
+    bool needsSweep_ = false;  // destroyed objects wait to be freed
+    bool destroying_ = false;  // inside runDestruction
+    bool ending_ = false;      // inside the destructor: new objects stay detached
     int busy_ = 0;
 };
 

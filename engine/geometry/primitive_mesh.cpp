@@ -66,8 +66,8 @@ MeshData cube() {
                 p[u] = us[k];
                 p[v] = vs[k];
                 // Each face shows the whole texture, upright on the sides.
-                corner[k] = b.vertex(p, axis == 1 ? Vec2(p.x + 0.5f, p.z + 0.5f)
-                                                  : Vec2((axis == 0 ? p.z : p.x) + 0.5f, p.y + 0.5f));
+                corner[k] = b.vertex(
+                    p, axis == 1 ? Vec2(p.x + 0.5f, p.z + 0.5f) : Vec2((axis == 0 ? p.z : p.x) + 0.5f, p.y + 0.5f));
             }
             Vec3 outward(0);
             outward[axis] = side;
@@ -138,12 +138,18 @@ MeshData flat(Vec3 u, Vec3 v, Vec3 facing) {
 
 MeshData build(PrimitiveMesh mesh) {
     switch (mesh) {
-        case PrimitiveMesh::Cube: return cube();
-        case PrimitiveMesh::Sphere: return roundShape(0.5f, 0);
-        case PrimitiveMesh::Capsule: return roundShape(0.5f, 0.5f);
-        case PrimitiveMesh::Cylinder: return cylinder();
-        case PrimitiveMesh::Plane: return flat({5, 0, 0}, {0, 0, 5}, {0, 1, 0});
-        case PrimitiveMesh::Quad: return flat({0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
+        case PrimitiveMesh::Cube:
+            return cube();
+        case PrimitiveMesh::Sphere:
+            return roundShape(0.5f, 0);
+        case PrimitiveMesh::Capsule:
+            return roundShape(0.5f, 0.5f);
+        case PrimitiveMesh::Cylinder:
+            return cylinder();
+        case PrimitiveMesh::Plane:
+            return flat({5, 0, 0}, {0, 0, 5}, {0, 1, 0});
+        case PrimitiveMesh::Quad:
+            return flat({0.5f, 0, 0}, {0, 0.5f, 0}, {0, 0, -1});
     }
     return {};
 }

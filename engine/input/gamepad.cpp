@@ -6,8 +6,21 @@ namespace Kelvane::Engine {
 
 namespace {
 constexpr std::array<std::string_view, kPadButtonCount> kButtons = {
-    "a", "b", "x", "y", "back", "guide", "start", "leftstick", "rightstick",
-    "leftshoulder", "rightshoulder", "dpup", "dpdown", "dpleft", "dpright",
+    "a",
+    "b",
+    "x",
+    "y",
+    "back",
+    "guide",
+    "start",
+    "leftstick",
+    "rightstick",
+    "leftshoulder",
+    "rightshoulder",
+    "dpup",
+    "dpdown",
+    "dpleft",
+    "dpright",
 };
 constexpr std::array<std::string_view, kPadAxisCount> kAxes = {
     "leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger",

@@ -11,8 +11,21 @@ namespace Kelvane::Engine {
 inline constexpr int kMaxPads = 4;
 
 enum class PadButton : std::uint8_t {
-    A, B, X, Y, Back, Guide, Start, LeftStick, RightStick, LeftShoulder, RightShoulder,
-    DpadUp, DpadDown, DpadLeft, DpadRight,
+    A,
+    B,
+    X,
+    Y,
+    Back,
+    Guide,
+    Start,
+    LeftStick,
+    RightStick,
+    LeftShoulder,
+    RightShoulder,
+    DpadUp,
+    DpadDown,
+    DpadLeft,
+    DpadRight,
     Count
 };
 inline constexpr int kPadButtonCount = static_cast<int>(PadButton::Count);

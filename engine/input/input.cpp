@@ -145,7 +145,7 @@ void Input::applyTouch(const InputEvent& e) {
             if (ignored) return;
             if (found != touches_.end()) {
                 if (found->phase != TouchPhase::Ended) return;  // that finger is already down
-                touches_.erase(found);  // lifted and put down again within the frame
+                touches_.erase(found);                          // lifted and put down again within the frame
             }
             bool another = std::any_of(touches_.begin(), touches_.end(),
                                        [](const Touch& t) { return t.phase != TouchPhase::Ended; });
@@ -240,14 +240,22 @@ float Input::padValue(int pad, PadAxis axis) const {
 float Input::analogValue(const AxisBinding& a) const {
     float v = 0;
     switch (a.source) {
-        case AxisBinding::Source::MouseX: v = mouseDelta_.x; break;
-        case AxisBinding::Source::MouseY: v = mouseDelta_.y; break;
-        case AxisBinding::Source::MouseWheel: v = wheel_; break;
+        case AxisBinding::Source::MouseX:
+            v = mouseDelta_.x;
+            break;
+        case AxisBinding::Source::MouseY:
+            v = mouseDelta_.y;
+            break;
+        case AxisBinding::Source::MouseWheel:
+            v = wheel_;
+            break;
         case AxisBinding::Source::PadAxis: {
             v = padValue(a.pad, a.axis);
             float size = std::fabs(v);
-            if (size < a.deadZone) v = 0;
-            else if (a.deadZone > 0) v = std::copysign((size - a.deadZone) / (1 - a.deadZone), v);
+            if (size < a.deadZone)
+                v = 0;
+            else if (a.deadZone > 0)
+                v = std::copysign((size - a.deadZone) / (1 - a.deadZone), v);
             break;
         }
     }

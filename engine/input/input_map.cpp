@@ -146,14 +146,21 @@ private:
             std::string k(m.key());
             const JsonValue& v = m.value();
             if (k == "name") continue;
-            if (k == "buttons") readButtons(v, k, def.buttons);
-            else if (k == "negativeButtons") readButtons(v, k, def.negativeButtons);
-            else if (k == "axes") readAxes(v, def.axes);
-            else if (k == "sensitivity") readRate(v, k, def.sensitivity);
-            else if (k == "gravity") readRate(v, k, def.gravity);
+            if (k == "buttons")
+                readButtons(v, k, def.buttons);
+            else if (k == "negativeButtons")
+                readButtons(v, k, def.negativeButtons);
+            else if (k == "axes")
+                readAxes(v, def.axes);
+            else if (k == "sensitivity")
+                readRate(v, k, def.sensitivity);
+            else if (k == "gravity")
+                readRate(v, k, def.gravity);
             else if (k == "snap") {
-                if (v.isBool()) def.snap = v.asBool();
-                else fail(&v, k, "must be true or false");
+                if (v.isBool())
+                    def.snap = v.asBool();
+                else
+                    fail(&v, k, "must be true or false");
             } else {
                 fail(&v, k, "unknown field");
             }
@@ -286,9 +293,12 @@ private:
         if (const JsonValue* m = b.find("mouse")) {
             if (!onlyFields(b, f, {"mouse", "scale", "invert"})) return false;
             std::string_view which = m->isString() ? m->asString() : "";
-            if (which == "x") out.source = AxisBinding::Source::MouseX;
-            else if (which == "y") out.source = AxisBinding::Source::MouseY;
-            else if (which == "wheel") out.source = AxisBinding::Source::MouseWheel;
+            if (which == "x")
+                out.source = AxisBinding::Source::MouseX;
+            else if (which == "y")
+                out.source = AxisBinding::Source::MouseY;
+            else if (which == "wheel")
+                out.source = AxisBinding::Source::MouseWheel;
             else {
                 fail(m, f + ".mouse", "must be \"x\", \"y\" or \"wheel\", not " + preview(*m));
                 return false;
@@ -355,7 +365,8 @@ InputMapResult parseInputMap(std::string_view json, std::string_view fileName) {
 InputMapResult loadInputMap(const std::filesystem::path& file) {
     std::string text, why;
     if (!readAuthoredFile(file, text, why))
-        return {InputMap::builtIn(), {file.string() + ": cannot be read: it " + why + "; using the built-in input map"}};
+        return {InputMap::builtIn(),
+                {file.string() + ": cannot be read: it " + why + "; using the built-in input map"}};
     return parseInputMap(text, file.string());
 }
 

@@ -32,10 +32,24 @@ struct ButtonBinding {
     int pad = 0;  // 0 .. kMaxPads-1, or kAnyPad
     PadButton padButton = PadButton::A;
 
-    static ButtonBinding ofKey(Key k) { ButtonBinding b; b.device = Device::Key; b.key = k; return b; }
-    static ButtonBinding ofMouse(int button) { ButtonBinding b; b.device = Device::Mouse; b.mouseButton = button; return b; }
+    static ButtonBinding ofKey(Key k) {
+        ButtonBinding b;
+        b.device = Device::Key;
+        b.key = k;
+        return b;
+    }
+    static ButtonBinding ofMouse(int button) {
+        ButtonBinding b;
+        b.device = Device::Mouse;
+        b.mouseButton = button;
+        return b;
+    }
     static ButtonBinding ofPad(int pad, PadButton button) {
-        ButtonBinding b; b.device = Device::Pad; b.pad = pad; b.padButton = button; return b;
+        ButtonBinding b;
+        b.device = Device::Pad;
+        b.pad = pad;
+        b.padButton = button;
+        return b;
     }
     friend bool operator==(const ButtonBinding&, const ButtonBinding&) = default;
 };
@@ -45,15 +59,25 @@ struct AxisBinding {
     Source source = Source::PadAxis;
     int pad = 0;  // PadAxis only: 0 .. kMaxPads-1, or kAnyPad (the largest deflection)
     PadAxis axis = PadAxis::LeftX;
-    float scale = 1;       // mouse: per pixel or per notch; pad: a factor
-    float deadZone = 0;    // pad: |value| below this reads 0; the rest is rescaled to reach 1
+    float scale = 1;     // mouse: per pixel or per notch; pad: a factor
+    float deadZone = 0;  // pad: |value| below this reads 0; the rest is rescaled to reach 1
     bool invert = false;
     float pressAbove = 0;  // pad: > 0 makes the axis hold the name down at or above this value
 
     static AxisBinding ofPad(int pad, PadAxis axis, float deadZone = 0) {
-        AxisBinding a; a.source = Source::PadAxis; a.pad = pad; a.axis = axis; a.deadZone = deadZone; return a;
+        AxisBinding a;
+        a.source = Source::PadAxis;
+        a.pad = pad;
+        a.axis = axis;
+        a.deadZone = deadZone;
+        return a;
     }
-    static AxisBinding ofMouse(Source s, float scale) { AxisBinding a; a.source = s; a.scale = scale; return a; }
+    static AxisBinding ofMouse(Source s, float scale) {
+        AxisBinding a;
+        a.source = s;
+        a.scale = scale;
+        return a;
+    }
     friend bool operator==(const AxisBinding&, const AxisBinding&) = default;
 };
 

@@ -129,7 +129,8 @@ struct EventReader {
             out.push_back(IE::namedRelease(Name(name)));
         } else if (has("axis")) {
             float v = 0;
-            if (!onlyFields(e, {"axis", "value"}) || !text(e, "axis", name) || !number(e, "value", v, -1, 1)) return false;
+            if (!onlyFields(e, {"axis", "value"}) || !text(e, "axis", name) || !number(e, "value", v, -1, 1))
+                return false;
             out.push_back(IE::namedAxis(Name(name), v));
         } else if (has("keyDown") || has("keyUp")) {
             bool down = has("keyDown");
@@ -181,8 +182,9 @@ struct EventReader {
             if (!onlyFields(e, {"touchEnd"}) || !integer(e, "touchEnd", id, 0, 1000)) return false;
             out.push_back(IE::touchEnd(id));
         } else {
-            return fail("no action: expected one of press, release, tap, axis, keyDown, keyUp, mouseMove, "
-                        "mouseDown, mouseUp, wheel, padDown, padUp, padAxis, touchBegin, touchMove, touchEnd");
+            return fail(
+                "no action: expected one of press, release, tap, axis, keyDown, keyUp, mouseMove, "
+                "mouseDown, mouseUp, wheel, padDown, padUp, padAxis, touchBegin, touchMove, touchEnd");
         }
         return true;
     }
@@ -284,12 +286,13 @@ void ScriptedInput::poll(const InputFrame& frame, std::vector<InputEvent>& out) 
     while (firstPending_ < events_.size() && done_[firstPending_]) ++firstPending_;
     if (orderCheckedFor_ != events_.size()) {
         orderCheckedFor_ = events_.size();
-        inOrder_ = std::is_sorted(events_.begin(), events_.end(), [](const ScriptedEvent& a, const ScriptedEvent& b) {
-            if (a.byTime != b.byTime) return false;
-            return a.byTime ? a.time < b.time : a.frame < b.frame;
-        }) && std::all_of(events_.begin(), events_.end(), [&](const ScriptedEvent& e) {
-            return e.byTime == events_.front().byTime;
-        });
+        inOrder_ = std::is_sorted(events_.begin(), events_.end(),
+                                  [](const ScriptedEvent& a, const ScriptedEvent& b) {
+                                      if (a.byTime != b.byTime) return false;
+                                      return a.byTime ? a.time < b.time : a.frame < b.frame;
+                                  }) &&
+                   std::all_of(events_.begin(), events_.end(),
+                               [&](const ScriptedEvent& e) { return e.byTime == events_.front().byTime; });
     }
     for (std::size_t i = firstPending_; i < events_.size(); ++i) {
         if (done_[i]) continue;

@@ -47,9 +47,7 @@ Quat slerp(Quat a, Quat b, float t) {
     return glm::normalize(glm::slerp(a, b, t));
 }
 
-Quat angleAxis(float degrees, Vec3 axis) {
-    return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis));
-}
+Quat angleAxis(float degrees, Vec3 axis) { return glm::angleAxis(degrees * kDegToRad, glm::normalize(axis)); }
 
 Quat fromEuler(Vec3 e) {
     Quat qx = glm::angleAxis(e.x * kDegToRad, kRight);

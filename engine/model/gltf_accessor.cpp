@@ -15,23 +15,33 @@ constexpr std::size_t kMaxElements = std::size_t{1} << 26;
 int componentSize(int type) {
     switch (type) {
         case TINYGLTF_COMPONENT_TYPE_BYTE:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return 1;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return 1;
         case TINYGLTF_COMPONENT_TYPE_SHORT:
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return 2;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return 2;
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return 4;
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return 4;
+        default:
+            return 0;
     }
 }
 
 int componentCount(int type) {
     switch (type) {
-        case TINYGLTF_TYPE_SCALAR: return 1;
-        case TINYGLTF_TYPE_VEC2: return 2;
-        case TINYGLTF_TYPE_VEC3: return 3;
-        case TINYGLTF_TYPE_VEC4: return 4;
-        case TINYGLTF_TYPE_MAT4: return 16;
-        default: return 0;
+        case TINYGLTF_TYPE_SCALAR:
+            return 1;
+        case TINYGLTF_TYPE_VEC2:
+            return 2;
+        case TINYGLTF_TYPE_VEC3:
+            return 3;
+        case TINYGLTF_TYPE_VEC4:
+            return 4;
+        case TINYGLTF_TYPE_MAT4:
+            return 16;
+        default:
+            return 0;
     }
 }
 
@@ -47,7 +57,8 @@ T load(const std::uint8_t* p) {
 float AccessorView::real(std::size_t i, int c) const {
     const std::uint8_t* p = data + i * stride;
     switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_FLOAT: return load<float>(p + 4 * c);
+        case TINYGLTF_COMPONENT_TYPE_FLOAT:
+            return load<float>(p + 4 * c);
         case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: {
             float v = p[c];
             return normalized ? v / 255.0f : v;
@@ -64,24 +75,29 @@ float AccessorView::real(std::size_t i, int c) const {
             float v = load<std::int16_t>(p + 2 * c);
             return normalized ? std::max(v / 32767.0f, -1.0f) : v;
         }
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return static_cast<float>(load<std::uint32_t>(p + 4 * c));
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return static_cast<float>(load<std::uint32_t>(p + 4 * c));
+        default:
+            return 0;
     }
 }
 
 std::uint32_t AccessorView::whole(std::size_t i, int c) const {
     const std::uint8_t* p = data + i * stride;
     switch (componentType) {
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE: return p[c];
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT: return load<std::uint16_t>(p + 2 * c);
-        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT: return load<std::uint32_t>(p + 4 * c);
-        default: return 0;
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_BYTE:
+            return p[c];
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT:
+            return load<std::uint16_t>(p + 2 * c);
+        case TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT:
+            return load<std::uint32_t>(p + 4 * c);
+        default:
+            return 0;
     }
 }
 
-bool viewAccessor(const tinygltf::Model& model, int index, const std::string& what,
-                  std::initializer_list<int> types, std::initializer_list<int> allowed, AccessorView& out,
-                  std::string& error) {
+bool viewAccessor(const tinygltf::Model& model, int index, const std::string& what, std::initializer_list<int> types,
+                  std::initializer_list<int> allowed, AccessorView& out, std::string& error) {
     auto fail = [&](const std::string& why) {
         error = what + ": accessor " + std::to_string(index) + " " + why;
         return false;

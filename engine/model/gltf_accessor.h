@@ -34,8 +34,7 @@ struct AccessorView {
 // lists the allowed component counts (e.g. {3}); `allowed` the allowed
 // component types (TINYGLTF_COMPONENT_TYPE_*). False with the reason in
 // `error`.
-bool viewAccessor(const tinygltf::Model& model, int index, const std::string& what,
-                  std::initializer_list<int> types, std::initializer_list<int> allowed, AccessorView& out,
-                  std::string& error);
+bool viewAccessor(const tinygltf::Model& model, int index, const std::string& what, std::initializer_list<int> types,
+                  std::initializer_list<int> allowed, AccessorView& out, std::string& error);
 
 }  // namespace Kelvane::Engine::detail

@@ -204,8 +204,7 @@ struct Reader {
             for (std::size_t i = 0; i < n; ++i) tri.indices[i] = static_cast<std::uint32_t>(i);
         } else {
             AccessorView v;
-            if (!viewAccessor(in, p.indices, what + " indices", {1}, {kUByte, kUShort, kUInt}, v, error))
-                return false;
+            if (!viewAccessor(in, p.indices, what + " indices", {1}, {kUByte, kUShort, kUInt}, v, error)) return false;
             if (v.count % 3) return fail(what + " indices: " + std::to_string(v.count) + " is not a multiple of 3");
             tri.indices.resize(v.count);
             for (std::size_t i = 0; i < v.count; ++i) {
@@ -250,7 +249,8 @@ struct Reader {
             for (int c = 0; c < 4; ++c) {
                 float w = all[static_cast<std::size_t>(c)].first;
                 if (!std::isfinite(w) || w < 0)
-                    return fail(what + " WEIGHTS: vertex " + std::to_string(i) + " has a weight that is not a number at or above 0");
+                    return fail(what + " WEIGHTS: vertex " + std::to_string(i) +
+                                " has a weight that is not a number at or above 0");
                 sum += w;
             }
             for (int c = 0; c < 4; ++c) {
@@ -266,8 +266,7 @@ struct Reader {
                        ModelPrimitive& prim, bool& reduced) {
         if (p.mode != TINYGLTF_MODE_TRIANGLES && p.mode != -1)
             return fail(what + ": drawing mode " + std::to_string(p.mode) + " is not supported (triangles only)");
-        if (!p.targets.empty())
-            out.warnings.push_back(what + ": morph targets are not supported; drawn without them");
+        if (!p.targets.empty()) out.warnings.push_back(what + ": morph targets are not supported; drawn without them");
         auto mesh = std::make_shared<RenderMesh>();
         mesh->name = name;
         auto tri = std::make_shared<MeshData>();
@@ -278,7 +277,8 @@ struct Reader {
         if (!optional(p, "NORMAL", what, n, {3}, {kFloat}, v, present)) return false;
         if (present) {
             mesh->normals.resize(n);
-            for (std::size_t i = 0; i < n; ++i) mesh->normals[i] = mirror(Vec3(v.real(i, 0), v.real(i, 1), v.real(i, 2)));
+            for (std::size_t i = 0; i < n; ++i)
+                mesh->normals[i] = mirror(Vec3(v.real(i, 0), v.real(i, 1), v.real(i, 2)));
         }
         if (!optional(p, "TEXCOORD_0", what, n, {2}, {kFloat, kUByte, kUShort}, v, present)) return false;
         if (present) {
@@ -485,10 +485,14 @@ struct Reader {
             return true;
         }
         TransformTrack track;
-        if (ch.target_path == "translation") track.target = TrackTarget::Translation;
-        else if (ch.target_path == "rotation") track.target = TrackTarget::Rotation;
-        else if (ch.target_path == "scale") track.target = TrackTarget::Scale;
-        else return fail(where + ": unknown target path \"" + ch.target_path + "\"");
+        if (ch.target_path == "translation")
+            track.target = TrackTarget::Translation;
+        else if (ch.target_path == "rotation")
+            track.target = TrackTarget::Rotation;
+        else if (ch.target_path == "scale")
+            track.target = TrackTarget::Scale;
+        else
+            return fail(where + ": unknown target path \"" + ch.target_path + "\"");
         if (ch.target_node < 0 || static_cast<std::size_t>(ch.target_node) >= out.nodes.size())
             return fail(where + ": targets node " + std::to_string(ch.target_node) + ", but the file has " +
                         std::to_string(out.nodes.size()) + " nodes");
@@ -498,10 +502,14 @@ struct Reader {
         if (ch.sampler < 0 || static_cast<std::size_t>(ch.sampler) >= a.samplers.size())
             return fail(where + ": sampler " + std::to_string(ch.sampler) + " does not exist");
         const tinygltf::AnimationSampler& s = a.samplers[static_cast<std::size_t>(ch.sampler)];
-        if (s.interpolation == "STEP") track.interpolation = Interpolation::Step;
-        else if (s.interpolation == "CUBICSPLINE") track.interpolation = Interpolation::CubicSpline;
-        else if (s.interpolation == "LINEAR" || s.interpolation.empty()) track.interpolation = Interpolation::Linear;
-        else return fail(where + ": unknown interpolation \"" + s.interpolation + "\"");
+        if (s.interpolation == "STEP")
+            track.interpolation = Interpolation::Step;
+        else if (s.interpolation == "CUBICSPLINE")
+            track.interpolation = Interpolation::CubicSpline;
+        else if (s.interpolation == "LINEAR" || s.interpolation.empty())
+            track.interpolation = Interpolation::Linear;
+        else
+            return fail(where + ": unknown interpolation \"" + s.interpolation + "\"");
         AccessorView times, values;
         int components = track.target == TrackTarget::Rotation ? 4 : 3;
         if (!viewAccessor(in, s.input, where + " input", {1}, {kFloat}, times, error) ||
@@ -594,11 +602,11 @@ std::shared_ptr<ModelAsset> ModelAsset::parse(std::span<const std::uint8_t> byte
     tinygltf::Model model;
     std::string err, warn;
     std::string base = folder.empty() ? std::string() : folder.string();
-    bool ok = isBinary(bytes)
-                  ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(),
-                                                static_cast<unsigned>(bytes.size()), base)
-                  : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
-                                               static_cast<unsigned>(bytes.size()), base);
+    bool ok =
+        isBinary(bytes)
+            ? loader.LoadBinaryFromMemory(&model, &err, &warn, bytes.data(), static_cast<unsigned>(bytes.size()), base)
+            : loader.LoadASCIIFromString(&model, &err, &warn, reinterpret_cast<const char*>(bytes.data()),
+                                         static_cast<unsigned>(bytes.size()), base);
     if (!ok) {
         error = src + ": not a readable glTF file: " + (err.empty() ? "unknown reason" : firstLine(err));
         return nullptr;

@@ -54,7 +54,8 @@ void Model::buildNode(int index, Transform& parent) {
 }
 
 void Model::addMesh(GameObject& object, const ModelNode& node, int primitive) {
-    const ModelPrimitive& p = model->meshes[static_cast<std::size_t>(node.mesh)].primitives[static_cast<std::size_t>(primitive)];
+    const ModelPrimitive& p =
+        model->meshes[static_cast<std::size_t>(node.mesh)].primitives[static_cast<std::size_t>(primitive)];
     Renderer& r = object.addComponent<Renderer>();
     r.setGeometry(p.mesh);
     if (p.material >= 0) {

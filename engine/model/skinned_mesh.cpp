@@ -110,8 +110,8 @@ const std::vector<glm::mat4>& SkinnedMesh::pose() const {
     for (std::size_t e = 0; e < joints_.size(); ++e) {
         const Transform& t = *joints_[e].get();
         int parent = parentEntry_[e];
-        relative_[e] = (parent >= 0 ? relative_[static_cast<std::size_t>(parent)] : relativeTo(t.parent(), root)) *
-                       localMatrix(t);
+        relative_[e] =
+            (parent >= 0 ? relative_[static_cast<std::size_t>(parent)] : relativeTo(t.parent(), root)) * localMatrix(t);
         std::size_t j = static_cast<std::size_t>(order_[e]);
         matrices_[j] = atRoot ? relative_[e] * skin.inverseBind[j] : toMesh * relative_[e] * skin.inverseBind[j];
         Vec3 centre(relative_[e][3]);
@@ -129,7 +129,8 @@ Bounds SkinnedMesh::worldBounds() const {
     glm::mat4 m = worldMatrix(*root);
     Bounds out;
     for (int corner = 0; corner < 8; ++corner) {
-        Vec3 c((corner & 1) ? rootBounds_.max.x : rootBounds_.min.x, (corner & 2) ? rootBounds_.max.y : rootBounds_.min.y,
+        Vec3 c((corner & 1) ? rootBounds_.max.x : rootBounds_.min.x,
+               (corner & 2) ? rootBounds_.max.y : rootBounds_.min.y,
                (corner & 4) ? rootBounds_.max.z : rootBounds_.min.z);
         Vec3 w(m * Vec4(c, 1));
         out.min = corner == 0 ? w : glm::min(out.min, w);

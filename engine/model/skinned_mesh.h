@@ -47,7 +47,7 @@ private:
     int skin_ = -1;
     // Derived from the joints' placements, so kept up to date by pose()
     // even on a const mesh (the renderer only reads the scene).
-    mutable Ref<Transform> root_;                // the model's object
+    mutable Ref<Transform> root_;                 // the model's object
     mutable std::vector<Ref<Transform>> joints_;  // in parents-first order
     mutable std::vector<int> order_;              // skin joint index per entry of joints_
     mutable std::vector<int> parentEntry_;        // entry of the parent joint, or -1

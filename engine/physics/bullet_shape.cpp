@@ -53,9 +53,12 @@ BuiltShape buildCapsule(const ColliderShape& s, Vec3 scale) {
     b.scaled.radius = radius;
     b.scaled.halfSegment = segment * 0.5f;
     b.scaled.axis = axis;
-    if (axis == 0) b.shape = std::make_unique<btCapsuleShapeX>(radius, segment);
-    else if (axis == 2) b.shape = std::make_unique<btCapsuleShapeZ>(radius, segment);
-    else b.shape = std::make_unique<btCapsuleShape>(radius, segment);
+    if (axis == 0)
+        b.shape = std::make_unique<btCapsuleShapeX>(radius, segment);
+    else if (axis == 2)
+        b.shape = std::make_unique<btCapsuleShapeZ>(radius, segment);
+    else
+        b.shape = std::make_unique<btCapsuleShape>(radius, segment);
     return b;
 }
 
@@ -133,7 +136,10 @@ std::optional<ShapeEntry> rayEnterBox(Vec3 half, Vec3 o, Vec3 d) {
         float a = (-half[i] - o[i]) / d[i];
         float b = (half[i] - o[i]) / d[i];
         if (a > b) std::swap(a, b);
-        if (a > enter) { enter = a; enterAxis = i; }
+        if (a > enter) {
+            enter = a;
+            enterAxis = i;
+        }
         leave = std::min(leave, b);
     }
     if (enterAxis < 0 || enter > leave || enter < 0) return std::nullopt;

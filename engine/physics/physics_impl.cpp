@@ -23,9 +23,9 @@ constexpr int kTriggerMask = btBroadphaseProxy::SensorTrigger;
 constexpr int kDynamicGroup = btBroadphaseProxy::DefaultFilter;
 constexpr int kDynamicMask = btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::SensorTrigger;
 constexpr int kKinematicGroup = btBroadphaseProxy::KinematicFilter;
-constexpr int kKinematicMask = btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::SensorTrigger |
-                                                               btBroadphaseProxy::StaticFilter |
-                                                               btBroadphaseProxy::KinematicFilter);
+constexpr int kKinematicMask =
+    btBroadphaseProxy::AllFilter ^
+    (btBroadphaseProxy::SensorTrigger | btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter);
 
 constexpr float kLeastMass = 1e-7f;
 
@@ -170,8 +170,10 @@ void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
     if (p.shape.kind == ShapeKind::Mesh && !p.mesh)
         report(p, std::string("it has no triangles: its mesh (or its object's Renderer's) must be one of ") +
                       primitiveMeshNames() + ", or triangles must be given in code");
-    else if (!p.usable()) report(p, "its shape is unusable: " + p.built.error);
-    else p.reportedError.clear();
+    else if (!p.usable())
+        report(p, "its shape is unusable: " + p.built.error);
+    else
+        p.reportedError.clear();
 }
 
 bool PhysicsWorld::Impl::shapeChanged(const ColliderProxy& p) const {
@@ -437,8 +439,10 @@ bool PhysicsWorld::Impl::settingsChanged(const BodyProxy& b) const {
 
 void PhysicsWorld::Impl::addBodyToWorld(BodyProxy& b) {
     if (b.inWorld) return;
-    if (b.kinematic) dynamics.addRigidBody(b.rigid.get(), kKinematicGroup, kKinematicMask);
-    else dynamics.addRigidBody(b.rigid.get(), kDynamicGroup, kDynamicMask);
+    if (b.kinematic)
+        dynamics.addRigidBody(b.rigid.get(), kKinematicGroup, kKinematicMask);
+    else
+        dynamics.addRigidBody(b.rigid.get(), kDynamicGroup, kDynamicMask);
     b.inWorld = true;
 }
 
@@ -480,7 +484,8 @@ void PhysicsWorld::Impl::setGravity(Vec3 g) {
 
 void PhysicsWorld::Impl::setFixedStep(float seconds) {
     fixedStep = seconds;
-    for (auto& b : bodies) b->rigid->setDamping(bulletDamping(b->drag, fixedStep), bulletDamping(b->angularDrag, fixedStep));
+    for (auto& b : bodies)
+        b->rigid->setDamping(bulletDamping(b->drag, fixedStep), bulletDamping(b->angularDrag, fixedStep));
 }
 
 // ---- keeping in step -------------------------------------------------------------
@@ -515,8 +520,10 @@ void PhysicsWorld::Impl::sync(bool settings) {
         const std::uint64_t stamp = seen[i].transform->worldChangeStamp();
         if (stamp == seen[i].stamp) continue;
         seen[i].stamp = stamp;
-        if (p.body) syncMember(p, false);
-        else syncStandalone(p);
+        if (p.body)
+            syncMember(p, false);
+        else
+            syncStandalone(p);
     }
     flushBodies();
     syncedUpTo = Transform::latestChangeStamp();

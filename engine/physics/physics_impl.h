@@ -105,7 +105,7 @@ struct PhysicsWorld::Impl {
     bool triggersChanged = true;
     std::uint64_t nextId = 1;
     std::size_t joinedSinceTidy = 0;  // colliders added since the broadphase was rebuilt
-    std::uint64_t syncedUpTo = 0;  // Transform::latestChangeStamp() when last in step
+    std::uint64_t syncedUpTo = 0;     // Transform::latestChangeStamp() when last in step
     bool structureChanged = true;
     // Every overlap after the last step, sorted by (trigger id, other id).
     struct Overlap {

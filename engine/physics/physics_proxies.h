@@ -39,12 +39,12 @@ ChainState chainState(const Transform& from, const Transform* stop = nullptr);
 struct ColliderProxy {
     Collider* collider = nullptr;
     const Transform* transform = nullptr;  // the collider's, at hand
-    std::uint64_t id = 0;    // unique for the life of the physics world
-    std::size_t index = 0;   // in Impl::colliders
-    ColliderShape shape;     // as last built
+    std::uint64_t id = 0;                  // unique for the life of the physics world
+    std::size_t index = 0;                 // in Impl::colliders
+    ColliderShape shape;                   // as last built
     std::shared_ptr<const MeshData> mesh;
-    bool trigger = false;    // as last built
-    Vec3 scale{1, 1, 1};     // the world scale the shape was built for
+    bool trigger = false;  // as last built
+    Vec3 scale{1, 1, 1};   // the world scale the shape was built for
     BuiltShape built;
     std::string reportedError;  // the last error logged, so each is logged once
 
@@ -53,8 +53,8 @@ struct ColliderProxy {
     std::unique_ptr<btCollisionObject> object;
     bool objectInWorld = false;
     BodyProxy* body = nullptr;
-    int child = -1;              // index in the body's compound, or −1
-    btTransform local;           // member: placement in the body's space
+    int child = -1;                    // index in the body's compound, or −1
+    btTransform local;                 // member: placement in the body's space
     BodyProxy* nearestBody = nullptr;  // member or not: the body it moves with
     ChainState chain;
     // Placed, reshaped, taken out or re-homed since the last trigger pass:

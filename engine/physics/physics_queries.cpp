@@ -32,7 +32,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         if (triggers) return true;
         auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return !(object->getUserIndex() == kColliderTag && static_cast<const ColliderProxy*>(object->getUserPointer())->trigger);
+        return !(object->getUserIndex() == kColliderTag &&
+                 static_cast<const ColliderProxy*>(object->getUserPointer())->trigger);
     }
 
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -49,8 +50,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         return m_closestHitFraction;
     }
 
-    std::optional<Found> convexHit(ColliderProxy& p, const btTransform& world, const btCollisionWorld::LocalRayResult& r,
-                                   bool normalInWorldSpace) const {
+    std::optional<Found> convexHit(ColliderProxy& p, const btTransform& world,
+                                   const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) const {
         const Vec3 localOrigin = fromBullet(world.invXform(toBullet(origin)));
         const Vec3 localDirection = fromBullet(world.getBasis().transpose() * toBullet(direction));
         if (auto entry = rayEnter(p.built.scaled, localOrigin, localDirection))
@@ -83,12 +84,16 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     void keep(const Found& hit) {
         if (all) {
             auto same = std::find_if(found.begin(), found.end(), [&](const Found& f) { return f.proxy == hit.proxy; });
-            if (same == found.end()) found.push_back(hit);
-            else if (hit.distance < same->distance) *same = hit;
+            if (same == found.end())
+                found.push_back(hit);
+            else if (hit.distance < same->distance)
+                *same = hit;
             return;
         }
-        if (found.empty()) found.push_back(hit);
-        else if (hit.distance < found.front().distance) found.front() = hit;
+        if (found.empty())
+            found.push_back(hit);
+        else if (hit.distance < found.front().distance)
+            found.front() = hit;
         m_closestHitFraction = std::min(1.0f, (found.front().distance + kBulletSlack) / length);
     }
 
@@ -120,8 +125,8 @@ float clipToBox(Vec3 origin, Vec3 direction, float maxDistance, Vec3 lo, Vec3 hi
 }  // namespace
 
 const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec3 origin, Vec3 direction,
-                                                                             float maxDistance, bool includeTriggers, bool all,
-                                                                             bool syncFirst) {
+                                                                             float maxDistance, bool includeTriggers,
+                                                                             bool all, bool syncFirst) {
     rayFound.clear();
     if (!isFinite(origin) || !isFinite(direction) || !(maxDistance >= 0)) return rayFound;
     const float norm = glm::length(direction);

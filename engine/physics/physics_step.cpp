@@ -174,8 +174,10 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
 // The colliders a trigger overlaps, those of `other` only when given.
 void PhysicsWorld::Impl::overlapsOf(ColliderProxy& t, const btCollisionObject* other, std::vector<Overlap>& out) {
     TriggerOverlaps overlaps(*this, *t.object);
-    if (other) dynamics.contactPairTest(t.object.get(), const_cast<btCollisionObject*>(other), overlaps);
-    else dynamics.contactTest(t.object.get(), overlaps);
+    if (other)
+        dynamics.contactPairTest(t.object.get(), const_cast<btCollisionObject*>(other), overlaps);
+    else
+        dynamics.contactTest(t.object.get(), overlaps);
     for (ColliderProxy* o : overlaps.found)
         if (canEnter(t, *o)) out.push_back({t.id, o->id, &t, o});
 }

@@ -24,9 +24,12 @@ std::string checkWebAddress(std::string_view address) {
         if (c == ' ') return "the address contains a space";
     }
     std::size_t rest = 0;
-    if (startsWithNoCase(address, "https://")) rest = 8;
-    else if (startsWithNoCase(address, "http://")) rest = 7;
-    else return "only http:// and https:// addresses are opened";
+    if (startsWithNoCase(address, "https://"))
+        rest = 8;
+    else if (startsWithNoCase(address, "http://"))
+        rest = 7;
+    else
+        return "only http:// and https:// addresses are opened";
     if (rest == address.size() || address[rest] == '/' || address[rest] == '?' || address[rest] == '#')
         return "the address names no host";
     return {};

@@ -147,7 +147,8 @@ bool writeFileAtomically(const std::filesystem::path& target, std::string_view c
         error = "cannot close " + tmp.string() + ": " + systemReason(err);
         return false;
     }
-    bool renamed = allowed(hook, AtomicWriteStep::Rename) ? ::rename(tmp.c_str(), file.c_str()) == 0 : (errno = EXDEV, false);
+    bool renamed =
+        allowed(hook, AtomicWriteStep::Rename) ? ::rename(tmp.c_str(), file.c_str()) == 0 : (errno = EXDEV, false);
     if (!renamed) {
         err = errno;
         ::unlink(tmp.c_str());

@@ -58,8 +58,10 @@ void Preferences::read() {
     for (JsonMember m : doc.root().members()) {
         float value = 0;
         std::string reason;
-        if (SceneJson::readFloat(m.value(), value, reason)) values_.insert_or_assign(std::string(m.key()), value);
-        else skipped += (skipped.empty() ? "\"" : ", \"") + std::string(m.key()) + "\" (" + reason + ")";
+        if (SceneJson::readFloat(m.value(), value, reason))
+            values_.insert_or_assign(std::string(m.key()), value);
+        else
+            skipped += (skipped.empty() ? "\"" : ", \"") + std::string(m.key()) + "\" (" + reason + ")";
     }
     if (!skipped.empty()) warn(file_.string() + ": ignored entries that are not finite numbers: " + skipped);
 }

@@ -44,7 +44,8 @@ void reportBadChoice(const Component& c, const char* field, const std::string& v
 }  // namespace
 
 void ParticleSystem::onCreated() {
-    if (blending_ != "Additive" && blending_ != "Alpha") reportBadChoice(*this, "blending", blending_, "Additive, Alpha");
+    if (blending_ != "Additive" && blending_ != "Alpha")
+        reportBadChoice(*this, "blending", blending_, "Additive, Alpha");
     if (stopAction_ != "None" && stopAction_ != "Destroy")
         reportBadChoice(*this, "stopAction", stopAction_, "None, Destroy");
     // Repeatable per object, independent of the world's generator.

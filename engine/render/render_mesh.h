@@ -26,7 +26,7 @@ struct RenderMesh {
     std::string name;
     std::shared_ptr<const MeshData> triangles;  // never null
     std::vector<Vec3> normals;
-    std::vector<Vec2> uvs;  // u right, v up the picture
+    std::vector<Vec2> uvs;       // u right, v up the picture
     std::vector<Vec4> tangents;  // w: handedness of the bitangent
     std::vector<std::array<std::uint16_t, 4>> joints;
     std::vector<Vec4> weights;

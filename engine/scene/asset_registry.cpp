@@ -49,8 +49,8 @@ std::filesystem::path AssetRegistry::resolve(std::string_view path, std::string&
 
 std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_view path, std::string& error) {
     // "a/./b.png" and "a/b.png" are one asset.
-    auto key = std::make_pair(std::string(type),
-                              std::filesystem::path(std::string(path)).lexically_normal().generic_string());
+    auto key =
+        std::make_pair(std::string(type), std::filesystem::path(std::string(path)).lexically_normal().generic_string());
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
     if (std::size_t hash = path.find('#'); hash != std::string_view::npos) {
@@ -73,8 +73,9 @@ std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_vi
     std::filesystem::path file = resolve(path, error);
     if (file.empty()) return nullptr;
     if (std::string why = whyNotARegularFile(file); !why.empty()) {
-        error = why == "does not exist" ? "missing asset \"" + std::string(path) + "\" (no file " + file.generic_string() + ")"
-                                        : "asset \"" + std::string(path) + "\": " + file.generic_string() + " " + why;
+        error = why == "does not exist"
+                    ? "missing asset \"" + std::string(path) + "\" (no file " + file.generic_string() + ")"
+                    : "asset \"" + std::string(path) + "\": " + file.generic_string() + " " + why;
         return nullptr;
     }
     std::string reason;

@@ -30,7 +30,8 @@ std::string tooLarge() {
 std::string whyNotARegularFile(const std::filesystem::path& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
-        return errno == ENOENT || errno == ENOTDIR ? "does not exist" : std::string("cannot be read: ") + std::strerror(errno);
+        return errno == ENOENT || errno == ENOTDIR ? "does not exist"
+                                                   : std::string("cannot be read: ") + std::strerror(errno);
     return refusal(st.st_mode);
 }
 

@@ -10,9 +10,12 @@ namespace {
 std::string shownPath(std::string_view path) {
     std::string out;
     for (char c : path) {
-        if (c == '\0') out += "\\0";
-        else if (static_cast<unsigned char>(c) < 0x20) out += '?';
-        else out += c;
+        if (c == '\0')
+            out += "\\0";
+        else if (static_cast<unsigned char>(c) < 0x20)
+            out += '?';
+        else
+            out += c;
     }
     return out;
 }

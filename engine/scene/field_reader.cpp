@@ -30,12 +30,18 @@ bool accepts(std::string_view parameter, EventArgument::Kind argument) {
 
 const char* describeArgument(EventArgument::Kind k) {
     switch (k) {
-        case EventArgument::Kind::None: return "no argument";
-        case EventArgument::Kind::Int: return "an integer";
-        case EventArgument::Kind::Float: return "a number";
-        case EventArgument::Kind::Bool: return "a bool";
-        case EventArgument::Kind::String: return "a string";
-        case EventArgument::Kind::Object: return "an object";
+        case EventArgument::Kind::None:
+            return "no argument";
+        case EventArgument::Kind::Int:
+            return "an integer";
+        case EventArgument::Kind::Float:
+            return "a number";
+        case EventArgument::Kind::Bool:
+            return "a bool";
+        case EventArgument::Kind::String:
+            return "a string";
+        case EventArgument::Kind::Object:
+            return "an object";
     }
     return "?";
 }
@@ -74,21 +80,47 @@ void FieldReader::read(void* address, const FieldType& type, const JsonValue& va
     std::string error;
     bool ok = true;
     switch (type.kind) {
-        case FieldKind::Bool: ok = SceneJson::readBool(value, *static_cast<bool*>(address), error); break;
-        case FieldKind::Int: ok = SceneJson::readInt(value, *static_cast<int*>(address), error); break;
-        case FieldKind::Float: ok = SceneJson::readFloat(value, *static_cast<float*>(address), error); break;
-        case FieldKind::String: ok = SceneJson::readString(value, *static_cast<std::string*>(address), error); break;
-        case FieldKind::Vec2: ok = SceneJson::readVec2(value, *static_cast<Vec2*>(address), error); break;
-        case FieldKind::Vec3: ok = SceneJson::readVec3(value, *static_cast<Vec3*>(address), error); break;
-        case FieldKind::Color: ok = SceneJson::readColor(value, *static_cast<Color*>(address), error); break;
-        case FieldKind::Rotation: ok = SceneJson::readEuler(value, *static_cast<Quat*>(address), error); break;
+        case FieldKind::Bool:
+            ok = SceneJson::readBool(value, *static_cast<bool*>(address), error);
+            break;
+        case FieldKind::Int:
+            ok = SceneJson::readInt(value, *static_cast<int*>(address), error);
+            break;
+        case FieldKind::Float:
+            ok = SceneJson::readFloat(value, *static_cast<float*>(address), error);
+            break;
+        case FieldKind::String:
+            ok = SceneJson::readString(value, *static_cast<std::string*>(address), error);
+            break;
+        case FieldKind::Vec2:
+            ok = SceneJson::readVec2(value, *static_cast<Vec2*>(address), error);
+            break;
+        case FieldKind::Vec3:
+            ok = SceneJson::readVec3(value, *static_cast<Vec3*>(address), error);
+            break;
+        case FieldKind::Color:
+            ok = SceneJson::readColor(value, *static_cast<Color*>(address), error);
+            break;
+        case FieldKind::Rotation:
+            ok = SceneJson::readEuler(value, *static_cast<Quat*>(address), error);
+            break;
         case FieldKind::ObjectRef:
         case FieldKind::TransformRef:
-        case FieldKind::ComponentRef: readReference(address, type, value, path); break;
-        case FieldKind::Asset: readAsset(address, type, value, path); break;
-        case FieldKind::Record: readRecord(address, *type.record(), value, path); break;
-        case FieldKind::Array: readArray(address, type, value, path); break;
-        case FieldKind::EventList: readEvents(address, value, path); break;
+        case FieldKind::ComponentRef:
+            readReference(address, type, value, path);
+            break;
+        case FieldKind::Asset:
+            readAsset(address, type, value, path);
+            break;
+        case FieldKind::Record:
+            readRecord(address, *type.record(), value, path);
+            break;
+        case FieldKind::Array:
+            readArray(address, type, value, path);
+            break;
+        case FieldKind::EventList:
+            readEvents(address, value, path);
+            break;
     }
     if (!ok) report(value, path, error);
 }
@@ -99,15 +131,18 @@ void FieldReader::readField(void* owner, const FieldInfo& field, const JsonValue
     read(address, *field.type, value, path);
     if (!field.range || errors_.size() != before) return;
     const FieldRange& r = *field.range;
-    double v = field.type->kind == FieldKind::Int ? *static_cast<const int*>(address) : *static_cast<const float*>(address);
+    double v =
+        field.type->kind == FieldKind::Int ? *static_cast<const int*>(address) : *static_cast<const float*>(address);
     if (v >= r.min && v <= r.max) return;
     std::ostringstream s;
     s << "must be from " << r.min << " to " << r.max << " (" << r.reason << "), not " << preview(value);
     report(value, path, s.str());
     // The value stays in range even where the load goes on to collect more errors.
     double kept = std::clamp(v, r.min, r.max);
-    if (field.type->kind == FieldKind::Int) *static_cast<int*>(address) = static_cast<int>(kept);
-    else *static_cast<float*>(address) = static_cast<float>(kept);
+    if (field.type->kind == FieldKind::Int)
+        *static_cast<int*>(address) = static_cast<int>(kept);
+    else
+        *static_cast<float*>(address) = static_cast<float>(kept);
 }
 
 void FieldReader::readRecord(void* address, const RecordInfo& record, const JsonValue& value, const FieldPath& path) {
@@ -135,8 +170,8 @@ void FieldReader::readRecord(void* address, const RecordInfo& record, const Json
 
 void FieldReader::readArray(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path) {
     if (!value.isArray()) {
-        report(value, path, std::string("expected an array of ") + toString(type.element->kind) + " values, got " +
-                                preview(value));
+        report(value, path,
+               std::string("expected an array of ") + toString(type.element->kind) + " values, got " + preview(value));
         return;
     }
     if (depth_ >= kMaxDepth) {
@@ -176,8 +211,9 @@ void FieldReader::readAsset(void* address, const FieldType& type, const JsonValu
         return;
     }
     if (!value.isString()) {
-        report(value, path, std::string("expected the path of a ") + type.assetType + " asset under the content folder, got " +
-                                preview(value));
+        report(value, path,
+               std::string("expected the path of a ") + type.assetType + " asset under the content folder, got " +
+                   preview(value));
         return;
     }
     std::string error;
@@ -193,7 +229,8 @@ void FieldReader::readAsset(void* address, const FieldType& type, const JsonValu
 void FieldReader::readEvents(void* address, const JsonValue& value, const FieldPath& path) {
     auto& list = *static_cast<EventList*>(address);
     if (!value.isArray()) {
-        report(value, path, "expected an array of calls {\"target\", \"operation\", \"argument\"}, got " + preview(value));
+        report(value, path,
+               "expected an array of calls {\"target\", \"operation\", \"argument\"}, got " + preview(value));
         return;
     }
     list.calls.clear();
@@ -208,7 +245,8 @@ void FieldReader::readEvents(void* address, const JsonValue& value, const FieldP
         bool ok = true;
         for (const JsonMember& it : entry.members())
             if (it.key() != "target" && it.key() != "operation" && it.key() != "argument") {
-                report(it.value(), at, "unknown key \"" + std::string(it.key()) + "\" in a call (target, operation, argument)");
+                report(it.value(), at,
+                       "unknown key \"" + std::string(it.key()) + "\" in a call (target, operation, argument)");
                 ok = false;
             }
 
@@ -261,8 +299,9 @@ void FieldReader::readEvents(void* address, const JsonValue& value, const FieldP
                     arg.object.reset(o);
                 }
             } else {
-                error = "expected an argument (a bool, an integer, a number, a string or {\"object\": reference}), got " +
-                        preview(a);
+                error =
+                    "expected an argument (a bool, an integer, a number, a string or {\"object\": reference}), got " +
+                    preview(a);
             }
             if (!error.empty()) {
                 report(a, at, "argument: " + error);
@@ -287,8 +326,9 @@ void FieldReader::checkCall(GameObject& target, const std::string& operation, Ev
         refusing = c.get();
     }
     if (refused) {
-        report(at, path, "operation \"" + operation + "\" of " + refusing->classInfo().name + " takes an argument of type " +
-                             refused->parameter + ", not " + describeArgument(argument));
+        report(at, path,
+               "operation \"" + operation + "\" of " + refusing->classInfo().name + " takes an argument of type " +
+                   refused->parameter + ", not " + describeArgument(argument));
     } else {
         report(at, path, "no component of \"" + target.path() + "\" has an operation \"" + operation + "\"");
     }

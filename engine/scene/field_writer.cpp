@@ -18,7 +18,7 @@ public:
 }  // namespace
 
 OrderedJson FieldWriter::writeComponent(const Component& component, bool onlyChanged, SceneErrors& errors,
-                                 const std::string& file) {
+                                        const std::string& file) {
     const ClassInfo& cls = component.classInfo();
     std::unique_ptr<Component> defaults = onlyChanged && cls.create ? cls.create() : nullptr;
     NoNames noNames;
@@ -27,8 +27,7 @@ OrderedJson FieldWriter::writeComponent(const Component& component, bool onlyCha
     for (const FieldInfo* f : cls.allFields()) {
         std::string error;
         OrderedJson value = write(f->address(&component), *f->type, error);
-        if (!error.empty())
-            errors.push_back({file, 0, component.gameObject().path(), cls.name + "." + f->name, error});
+        if (!error.empty()) errors.push_back({file, 0, component.gameObject().path(), cls.name + "." + f->name, error});
         if (defaults) {
             std::string ignored;
             if (defaultWriter.write(f->address(defaults.get()), *f->type, ignored) == value) continue;
@@ -40,18 +39,25 @@ OrderedJson FieldWriter::writeComponent(const Component& component, bool onlyCha
 
 OrderedJson FieldWriter::write(const void* address, const FieldType& type, std::string& error) {
     switch (type.kind) {
-        case FieldKind::Bool: return *static_cast<const bool*>(address);
-        case FieldKind::Int: return *static_cast<const int*>(address);
+        case FieldKind::Bool:
+            return *static_cast<const bool*>(address);
+        case FieldKind::Int:
+            return *static_cast<const int*>(address);
         case FieldKind::Float: {
             float v = *static_cast<const float*>(address);
             if (!std::isfinite(v)) error = "the value is not a finite number, which a scene file cannot hold";
             return SceneJson::write(v);
         }
-        case FieldKind::String: return *static_cast<const std::string*>(address);
-        case FieldKind::Vec2: return SceneJson::write(*static_cast<const Vec2*>(address));
-        case FieldKind::Vec3: return SceneJson::write(*static_cast<const Vec3*>(address));
-        case FieldKind::Color: return SceneJson::write(*static_cast<const Color*>(address));
-        case FieldKind::Rotation: return SceneJson::writeEuler(*static_cast<const Quat*>(address));
+        case FieldKind::String:
+            return *static_cast<const std::string*>(address);
+        case FieldKind::Vec2:
+            return SceneJson::write(*static_cast<const Vec2*>(address));
+        case FieldKind::Vec3:
+            return SceneJson::write(*static_cast<const Vec3*>(address));
+        case FieldKind::Color:
+            return SceneJson::write(*static_cast<const Color*>(address));
+        case FieldKind::Rotation:
+            return SceneJson::writeEuler(*static_cast<const Quat*>(address));
         case FieldKind::ObjectRef:
         case FieldKind::TransformRef:
         case FieldKind::ComponentRef: {
@@ -83,11 +89,20 @@ OrderedJson FieldWriter::write(const void* address, const FieldType& type, std::
                 c["operation"] = call.operation;
                 const EventArgument& a = call.argument;
                 switch (a.kind) {
-                    case EventArgument::Kind::None: break;
-                    case EventArgument::Kind::Int: c["argument"] = a.i; break;
-                    case EventArgument::Kind::Float: c["argument"] = SceneJson::write(a.f); break;
-                    case EventArgument::Kind::Bool: c["argument"] = a.b; break;
-                    case EventArgument::Kind::String: c["argument"] = a.s; break;
+                    case EventArgument::Kind::None:
+                        break;
+                    case EventArgument::Kind::Int:
+                        c["argument"] = a.i;
+                        break;
+                    case EventArgument::Kind::Float:
+                        c["argument"] = SceneJson::write(a.f);
+                        break;
+                    case EventArgument::Kind::Bool:
+                        c["argument"] = a.b;
+                        break;
+                    case EventArgument::Kind::String:
+                        c["argument"] = a.s;
+                        break;
                     case EventArgument::Kind::Object: {
                         const GameObject* o = a.object.get();
                         c["argument"] = OrderedJson{{"object", o ? namer_.name(*o, error) : OrderedJson(nullptr)}};

@@ -27,7 +27,8 @@ public:
     // The component's fields as an object of name → value. With
     // `onlyChanged`, fields equal to the class's defaults are left out.
     // References that cannot be named are written as null and reported.
-    OrderedJson writeComponent(const Component& component, bool onlyChanged, SceneErrors& errors, const std::string& file);
+    OrderedJson writeComponent(const Component& component, bool onlyChanged, SceneErrors& errors,
+                               const std::string& file);
 
     OrderedJson write(const void* address, const FieldType& type, std::string& error);
 

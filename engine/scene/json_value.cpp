@@ -253,7 +253,8 @@ private:
         std::size_t intDigits = static_cast<std::size_t>(p - intStart);
         p_ = static_cast<std::size_t>(p - text);
         if (intDigits == 0) return fail(p_, "expected a digit but found " + found());
-        if (intDigits > 1 && *intStart == '0') return fail(static_cast<std::size_t>(intStart - text), "a number cannot start with 0");
+        if (intDigits > 1 && *intStart == '0')
+            return fail(static_cast<std::size_t>(intStart - text), "a number cannot start with 0");
         bool fraction = p < end && *p == '.';
         bool hasExponent = false;
         long exponent = 0;
@@ -376,30 +377,49 @@ private:
             if (++p_ >= t_.size()) return fail(v.offset_, "a string is never closed");
             char e = t_[p_++];
             switch (e) {
-                case '"': decoded += '"'; break;
-                case '\\': decoded += '\\'; break;
-                case '/': decoded += '/'; break;
-                case 'b': decoded += '\b'; break;
-                case 'f': decoded += '\f'; break;
-                case 'n': decoded += '\n'; break;
-                case 'r': decoded += '\r'; break;
-                case 't': decoded += '\t'; break;
+                case '"':
+                    decoded += '"';
+                    break;
+                case '\\':
+                    decoded += '\\';
+                    break;
+                case '/':
+                    decoded += '/';
+                    break;
+                case 'b':
+                    decoded += '\b';
+                    break;
+                case 'f':
+                    decoded += '\f';
+                    break;
+                case 'n':
+                    decoded += '\n';
+                    break;
+                case 'r':
+                    decoded += '\r';
+                    break;
+                case 't':
+                    decoded += '\t';
+                    break;
                 case 'u': {
                     unsigned cp = 0;
                     if (!hex4(cp)) return false;
                     if (cp >= 0xDC00 && cp <= 0xDFFF) return fail(p_ - 6, "a \\u escape with a lone low surrogate");
                     if (cp >= 0xD800 && cp <= 0xDBFF) {
                         unsigned low = 0;
-                        if (t_.compare(p_, 2, "\\u") != 0) return fail(p_ - 6, "a \\u escape with a lone high surrogate");
+                        if (t_.compare(p_, 2, "\\u") != 0)
+                            return fail(p_ - 6, "a \\u escape with a lone high surrogate");
                         p_ += 2;
                         if (!hex4(low)) return false;
-                        if (low < 0xDC00 || low > 0xDFFF) return fail(p_ - 6, "a \\u escape with a lone high surrogate");
+                        if (low < 0xDC00 || low > 0xDFFF)
+                            return fail(p_ - 6, "a \\u escape with a lone high surrogate");
                         cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
                     }
                     appendUtf8(decoded, cp);
                     break;
                 }
-                default: return fail(p_ - 2, std::string("unknown escape '\\") + e + "' in a string");
+                default:
+                    return fail(p_ - 2, std::string("unknown escape '\\") + e + "' in a string");
             }
         }
         ++p_;
@@ -470,9 +490,12 @@ bool JsonTree::owns(const JsonValue& v) const {
 
 std::string preview(const JsonValue& v) {
     switch (v.type()) {
-        case JsonValue::Type::Null: return "null";
-        case JsonValue::Type::Bool: return v.asBool() ? "true" : "false";
-        case JsonValue::Type::Integer: return std::to_string(v.asInteger());
+        case JsonValue::Type::Null:
+            return "null";
+        case JsonValue::Type::Bool:
+            return v.asBool() ? "true" : "false";
+        case JsonValue::Type::Integer:
+            return std::to_string(v.asInteger());
         case JsonValue::Type::Float: {
             double d = v.asDouble();
             if (std::isinf(d)) return d > 0 ? "a number too large to hold" : "a negative number too large to hold";
@@ -486,8 +509,10 @@ std::string preview(const JsonValue& v) {
             for (char c : s.substr(0, 36)) out += static_cast<unsigned char>(c) < 0x20 ? '?' : c;
             return out + (s.size() > 36 ? "...\"" : "\"");
         }
-        case JsonValue::Type::Array: return "an array of " + std::to_string(v.size()) + " values";
-        case JsonValue::Type::Object: return "an object";
+        case JsonValue::Type::Array:
+            return "an array of " + std::to_string(v.size()) + " values";
+        case JsonValue::Type::Object:
+            return "an object";
     }
     return "?";
 }

@@ -59,12 +59,8 @@ std::from_chars_result fallbackNumberFromChars(const char* first, const char* la
 
 #if defined(__cpp_lib_to_chars) && __cpp_lib_to_chars >= 201611L
 
-std::to_chars_result numberToChars(char* first, char* last, double value) {
-    return std::to_chars(first, last, value);
-}
-std::to_chars_result numberToChars(char* first, char* last, float value) {
-    return std::to_chars(first, last, value);
-}
+std::to_chars_result numberToChars(char* first, char* last, double value) { return std::to_chars(first, last, value); }
+std::to_chars_result numberToChars(char* first, char* last, float value) { return std::to_chars(first, last, value); }
 std::from_chars_result numberFromChars(const char* first, const char* last, double& value) {
     return std::from_chars(first, last, value);
 }

@@ -32,7 +32,8 @@ std::vector<GameObject*> SceneBuilder::build() {
         return {};
     }
     for (const JsonMember& it : root.members())
-        if (it.key() != "objects") report(&it.value(), nullptr, "unknown key \"" + std::string(it.key()) + "\" at the top (only \"objects\")");
+        if (it.key() != "objects")
+            report(&it.value(), nullptr, "unknown key \"" + std::string(it.key()) + "\" at the top (only \"objects\")");
     const JsonValue* objects = root.find("objects");
     if (!objects) {
         report(&root, nullptr, "the file has no \"objects\" list");
@@ -81,8 +82,9 @@ void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int de
     for (const JsonMember& it : entry.members())
         if (!isObjectKey(it.key()))
             report(&it.value(), &object,
-                   "unknown key \"" + std::string(it.key()) + "\" (an object has name, id, tag, active, position, rotation, scale, "
-                                                 "components, children)");
+                   "unknown key \"" + std::string(it.key()) +
+                       "\" (an object has name, id, tag, active, position, rotation, scale, "
+                       "components, children)");
 
     std::string error;
     if (const JsonValue* id = entry.find("id"); id) {
@@ -94,13 +96,17 @@ void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int de
     }
     if (const JsonValue* tag = entry.find("tag"); tag) {
         std::string value;
-        if (SceneJson::readString(*tag, value, error)) object.setTag(std::move(value));
-        else report(tag, &object, "tag: " + error);
+        if (SceneJson::readString(*tag, value, error))
+            object.setTag(std::move(value));
+        else
+            report(tag, &object, "tag: " + error);
     }
     if (const JsonValue* active = entry.find("active"); active) {
         bool value = true;
-        if (SceneJson::readBool(*active, value, error)) object.setActive(value);
-        else report(active, &object, "active: " + error);
+        if (SceneJson::readBool(*active, value, error))
+            object.setActive(value);
+        else
+            report(active, &object, "active: " + error);
     }
     readPlacement(object, entry);
     if (const JsonValue* components = entry.find("components"); components) buildComponents(object, *components);
@@ -118,18 +124,24 @@ void SceneBuilder::readPlacement(GameObject& object, const JsonValue& entry) {
     Transform& t = object.transform();
     if (const JsonValue* p = entry.find("position")) {
         Vec3 v;
-        if (SceneJson::readVec3(*p, v, error)) t.setLocalPosition(v);
-        else report(p, &object, "position: " + error);
+        if (SceneJson::readVec3(*p, v, error))
+            t.setLocalPosition(v);
+        else
+            report(p, &object, "position: " + error);
     }
     if (const JsonValue* r = entry.find("rotation")) {
         Quat q;
-        if (SceneJson::readEuler(*r, q, error)) t.setLocalRotation(q);
-        else report(r, &object, "rotation: " + error);
+        if (SceneJson::readEuler(*r, q, error))
+            t.setLocalRotation(q);
+        else
+            report(r, &object, "rotation: " + error);
     }
     if (const JsonValue* s = entry.find("scale")) {
         Vec3 v;
-        if (SceneJson::readVec3(*s, v, error)) t.setLocalScale(v);
-        else report(s, &object, "scale: " + error);
+        if (SceneJson::readVec3(*s, v, error))
+            t.setLocalScale(v);
+        else
+            report(s, &object, "scale: " + error);
     }
 }
 
@@ -145,7 +157,8 @@ void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
         }
         for (const JsonMember& it : entry.members())
             if (it.key() != "class" && it.key() != "enabled" && it.key() != "fields")
-                report(&it.value(), &object, "unknown key \"" + std::string(it.key()) + "\" in a component (class, enabled, fields)");
+                report(&it.value(), &object,
+                       "unknown key \"" + std::string(it.key()) + "\" in a component (class, enabled, fields)");
         const JsonValue* cls = entry.find("class");
         if (!cls || !cls->isString()) {
             report(!cls ? &entry : cls, &object, "a component needs a \"class\" (its class name)");
@@ -165,8 +178,10 @@ void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
         if (const JsonValue* enabled = entry.find("enabled"); enabled) {
             bool value = true;
             std::string error;
-            if (SceneJson::readBool(*enabled, value, error)) component.setEnabled(value);
-            else report(enabled, &object, std::string(className) + " enabled: " + error);
+            if (SceneJson::readBool(*enabled, value, error))
+                component.setEnabled(value);
+            else
+                report(enabled, &object, std::string(className) + " enabled: " + error);
         }
         if (const JsonValue* fields = entry.find("fields"); fields) pending_.push_back({&component, fields});
     }
@@ -177,7 +192,8 @@ GameObject* SceneBuilder::resolve(const JsonValue& reference, std::string& error
         std::string_view s = reference.asString();
         if (!s.empty() && s[0] == '#') {
             auto it = ids_.find(std::string(s.substr(1)));
-            if (it == ids_.end()) error = "dangling reference: no object with id \"" + std::string(s.substr(1)) + "\" in this file";
+            if (it == ids_.end())
+                error = "dangling reference: no object with id \"" + std::string(s.substr(1)) + "\" in this file";
             return it == ids_.end() ? nullptr : it->second;
         }
         return resolvePath(s, error);
@@ -190,7 +206,8 @@ GameObject* SceneBuilder::resolve(const JsonValue& reference, std::string& error
         }
         return templates_.templateRoot(name.asString(), errors_, error);
     }
-    error = "expected a reference (an object path, \"#id\", {\"template\": \"Name\"} or null), got " + preview(reference);
+    error =
+        "expected a reference (an object path, \"#id\", {\"template\": \"Name\"} or null), got " + preview(reference);
     return nullptr;
 }
 
@@ -204,7 +221,8 @@ GameObject* SceneBuilder::resolvePath(std::string_view path, std::string& error)
     std::size_t start = 0;
     while (true) {
         std::size_t slash = path.find('/', start);
-        std::string_view name = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view name =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (name.empty()) {
             error = "malformed object path \"" + std::string(path) + "\" (names separated by '/')";
             return nullptr;

@@ -25,10 +25,10 @@ private:
 void dumpObject(const GameObject& o, FieldWriter& writer, SceneErrors& ignored, OrderedJson& out) {
     const Transform& t = o.transform();
     OrderedJson entry = {{"path", o.path()},
-                  {"active", o.activeSelf()},
-                  {"position", SceneJson::write(t.position())},
-                  {"rotation", SceneJson::writeEuler(t.rotation())},
-                  {"scale", SceneJson::write(t.localScale())}};
+                         {"active", o.activeSelf()},
+                         {"position", SceneJson::write(t.position())},
+                         {"rotation", SceneJson::writeEuler(t.rotation())},
+                         {"scale", SceneJson::write(t.localScale())}};
     OrderedJson components = OrderedJson::array();
     for (const auto& c : o.components())
         components.push_back({{"class", c->classInfo().name},

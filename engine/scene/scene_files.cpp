@@ -125,11 +125,12 @@ GameObject* SceneFiles::findTemplate(std::string_view name, SceneErrors* errors)
 }
 
 OrderedJson SceneFiles::sceneJson(const std::vector<const GameObject*>& roots, SceneErrors& errors,
-                           const std::string& file) const {
+                                  const std::string& file) const {
     std::vector<const GameObject*> chosen = roots;
     if (chosen.empty())
         for (GameObject* r : world_.rootObjects()) chosen.push_back(r);
-    return writeScene(chosen, [this](const GameObject& o) { return templateName(o); }, errors, file);
+    return writeScene(
+        chosen, [this](const GameObject& o) { return templateName(o); }, errors, file);
 }
 
 SceneErrors SceneFiles::save(const std::filesystem::path& file, const std::vector<const GameObject*>& roots) const {

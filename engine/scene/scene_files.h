@@ -70,7 +70,8 @@ public:
 
     // The scene in the scene format: the given roots, or every root of the
     // scene when none are given. Errors name references that cannot be saved.
-    OrderedJson sceneJson(const std::vector<const GameObject*>& roots, SceneErrors& errors, const std::string& file = "scene") const;
+    OrderedJson sceneJson(const std::vector<const GameObject*>& roots, SceneErrors& errors,
+                          const std::string& file = "scene") const;
     SceneErrors save(const std::filesystem::path& file, const std::vector<const GameObject*>& roots = {}) const;
     // Every scene object with its fields (see scene_dump.h).
     OrderedJson dump() const;

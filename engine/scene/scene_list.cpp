@@ -20,7 +20,9 @@ SceneList SceneList::parse(const JsonDocument& doc, SceneErrors& errors) {
     SceneList list;
     list.source_ = doc.file;
     const JsonValue& root = doc.root();
-    auto report = [&](const JsonValue* at, std::string message) { errors.push_back(doc.errorAt(at, "", "", std::move(message))); };
+    auto report = [&](const JsonValue* at, std::string message) {
+        errors.push_back(doc.errorAt(at, "", "", std::move(message)));
+    };
     if (!root.isObject()) {
         report(&root, "expected an object {\"start\": ..., \"scenes\": {...}}, got " + preview(root));
         return list;
@@ -35,7 +37,8 @@ SceneList SceneList::parse(const JsonDocument& doc, SceneErrors& errors) {
         for (const JsonMember& it : scenes->members()) {
             std::string error;
             if (!it.value().isString()) {
-                report(&it.value(), "scene \"" + std::string(it.key()) + "\": expected a file path, got " + preview(it.value()));
+                report(&it.value(),
+                       "scene \"" + std::string(it.key()) + "\": expected a file path, got " + preview(it.value()));
             } else if (!list.add(std::string(it.key()), std::string(it.value().asString()), error)) {
                 report(&it.value(), "scene \"" + std::string(it.key()) + "\": " + error);
             }

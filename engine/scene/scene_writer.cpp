@@ -44,7 +44,8 @@ private:
     void index(const GameObject& o, const std::string& parentPath, bool parentSafe,
                std::unordered_map<std::string, int>& uses) {
         const std::string& n = o.name();
-        bool safe = parentSafe && !n.empty() && n.find('/') == std::string::npos && (!parentPath.empty() || n[0] != '#');
+        bool safe =
+            parentSafe && !n.empty() && n.find('/') == std::string::npos && (!parentPath.empty() || n[0] != '#');
         std::string path = parentPath.empty() ? n : parentPath + "/" + n;
         ++uses[path];
         entries_[&o] = {path, safe, {}};
@@ -91,8 +92,8 @@ OrderedJson writeObject(const GameObject& o, TreeNamer& namer, SceneErrors& erro
 
 }  // namespace
 
-OrderedJson writeScene(const std::vector<const GameObject*>& roots, const TemplateNamer& templateName, SceneErrors& errors,
-                const std::string& file) {
+OrderedJson writeScene(const std::vector<const GameObject*>& roots, const TemplateNamer& templateName,
+                       SceneErrors& errors, const std::string& file) {
     TreeNamer namer(roots, templateName);
     OrderedJson objects = OrderedJson::array();
     for (const GameObject* r : roots) objects.push_back(writeObject(*r, namer, errors, file));

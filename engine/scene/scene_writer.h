@@ -19,8 +19,8 @@ using TemplateNamer = std::function<std::string(const GameObject&)>;
 
 // `file` only names the destination in errors. A reference to an object that
 // is neither in the trees nor a template is written as null and reported.
-OrderedJson writeScene(const std::vector<const GameObject*>& roots, const TemplateNamer& templateName, SceneErrors& errors,
-                const std::string& file = "scene");
+OrderedJson writeScene(const std::vector<const GameObject*>& roots, const TemplateNamer& templateName,
+                       SceneErrors& errors, const std::string& file = "scene");
 
 // The JSON text of a document, indented, invalid UTF-8 replaced.
 std::string toText(const OrderedJson& document);

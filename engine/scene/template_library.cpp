@@ -62,9 +62,8 @@ GameObject* TemplateLibrary::templateRoot(std::string_view name, SceneErrors& fi
     std::vector<GameObject*> roots = SceneBuilder(world_, doc, fileErrors, *this, assets_).build();
     loading_.pop_back();
     if (fileErrors.size() == before && roots.size() != 1)
-        fileErrors.push_back(doc.errorAt(nullptr, "", "",
-                                         "a template file holds exactly one root object, found " +
-                                             std::to_string(roots.size())));
+        fileErrors.push_back(doc.errorAt(
+            nullptr, "", "", "a template file holds exactly one root object, found " + std::to_string(roots.size())));
     if (fileErrors.size() != before) {
         for (GameObject* r : roots) world_.destroy(*r);
         failed_.push_back(key);

@@ -46,8 +46,8 @@ bool checkOption(const Component& owner, std::string_view field, std::string_vie
         accepted += o.name;
     }
     owner.world().log().error(owner.classInfo().name + " on \"" + owner.gameObject().path() + "\": field " +
-                              std::string(field) + " is \"" + std::string(text) + "\", expected one of " +
-                              accepted + "; using " + options.front().name);
+                              std::string(field) + " is \"" + std::string(text) + "\", expected one of " + accepted +
+                              "; using " + options.front().name);
     return false;
 }
 

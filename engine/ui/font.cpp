@@ -10,7 +10,8 @@ namespace {
 // The first four bytes of TrueType, OpenType (CFF), Apple TrueType and font
 // collection files.
 bool isFontSignature(const char (&tag)[4]) {
-    static const char kSignatures[][4] = {{0, 1, 0, 0}, {'O', 'T', 'T', 'O'}, {'t', 'r', 'u', 'e'}, {'t', 't', 'c', 'f'}};
+    static const char kSignatures[][4] = {
+        {0, 1, 0, 0}, {'O', 'T', 'T', 'O'}, {'t', 'r', 'u', 'e'}, {'t', 't', 'c', 'f'}};
     for (const auto& s : kSignatures)
         if (std::memcmp(tag, s, 4) == 0) return true;
     return false;

@@ -29,10 +29,14 @@ constexpr OptionName<G::Constraint> kConstraints[] = {
 // The corner as a fraction of the rectangle.
 Vec2 cornerPoint(G::Corner c) {
     switch (c) {
-        case G::Corner::UpperLeft: return {0, 1};
-        case G::Corner::UpperRight: return {1, 1};
-        case G::Corner::LowerLeft: return {0, 0};
-        case G::Corner::LowerRight: return {1, 0};
+        case G::Corner::UpperLeft:
+            return {0, 1};
+        case G::Corner::UpperRight:
+            return {1, 1};
+        case G::Corner::LowerLeft:
+            return {0, 0};
+        case G::Corner::LowerRight:
+            return {1, 0};
     }
     return {0, 1};
 }
@@ -80,9 +84,12 @@ int GridLayoutGroup::cellsPerLine(Vec2 area, int cells) const {
     bool horizontal = startAxis() == Axis::Horizontal;
     int fixed = std::max(constraintCount_, 1);
     switch (constraint()) {
-        case Constraint::FixedColumnCount: return horizontal ? fixed : ceilDiv(cells, fixed);
-        case Constraint::FixedRowCount: return horizontal ? ceilDiv(cells, fixed) : fixed;
-        case Constraint::Flexible: break;
+        case Constraint::FixedColumnCount:
+            return horizontal ? fixed : ceilDiv(cells, fixed);
+        case Constraint::FixedRowCount:
+            return horizontal ? ceilDiv(cells, fixed) : fixed;
+        case Constraint::Flexible:
+            break;
     }
     float room = horizontal ? area.x : area.y;
     float step = horizontal ? cellSize_.x + spacing_.x : cellSize_.y + spacing_.y;

@@ -30,8 +30,7 @@ Vec2 RectTransform::size() const {
 }
 
 Vec2 RectTransform::sizeWithin(Vec2 parentSize) const {
-    if (Canvas* c = gameObject().getComponent<Canvas>(); c && c->isScreenSpace() && c->isRootCanvas())
-        return c->size();
+    if (Canvas* c = gameObject().getComponent<Canvas>(); c && c->isScreenSpace() && c->isRootCanvas()) return c->size();
     return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
@@ -65,8 +64,10 @@ Vec2 RectTransform::anchoredPosition() const {
 
 void RectTransform::syncSelf() const {
     RectTransform* p = parentRect();
-    if (p) syncWithin(anchorReferenceWithin(p->size(), p->pivot()));
-    else syncAsRoot();
+    if (p)
+        syncWithin(anchorReferenceWithin(p->size(), p->pivot()));
+    else
+        syncAsRoot();
 }
 
 void RectTransform::syncAsRoot() const {

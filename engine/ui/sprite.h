@@ -32,7 +32,7 @@ public:
     int textureHeight() const { return picture_->height; }
     const Rect& rect() const { return rect_; }  // the part shown, in picture pixels
     Vec2 size() const { return rect_.size(); }
-    Vec2 pivot() const { return pivot_; }       // 0..1 within rect
+    Vec2 pivot() const { return pivot_; }  // 0..1 within rect
 
 private:
     std::shared_ptr<const Picture> picture_;

@@ -21,7 +21,7 @@ public:
     virtual bool pointerReleased() const = 0;  // primary button went up this frame
     virtual int touchCount() const = 0;
     virtual UiTouch touch(int index) const = 0;
-    virtual bool submitPressed() const = 0;    // "Submit" went down this frame
+    virtual bool submitPressed() const = 0;  // "Submit" went down this frame
     // The direction the player holds to move the selection between buttons
     // (arrow keys, a pad's d-pad or stick): x and y each -1, 0 or +1, +y up.
     virtual Vec2 navigationHeld() const { return {0, 0}; }

@@ -74,8 +74,10 @@ void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 
     Vec2 size(0, 0);
     const RectTransform* rt = object.getComponent<RectTransform>();
     if (rt) {
-        if (parent) rt->syncWithin(rt->anchorReferenceWithin(parentSize, parent->pivot()));
-        else rt->syncAsRoot();
+        if (parent)
+            rt->syncWithin(rt->anchorReferenceWithin(parentSize, parent->pivot()));
+        else
+            rt->syncAsRoot();
         size = rt->sizeWithin(parentSize);
     }
     if (auto* grid = object.getComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->layout();
@@ -139,7 +141,8 @@ Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
     auto visit = [&](Graphic& g) {
         if (g.catchesPointerAt(point)) top = &g;
     };
-    forEachCanvasInDrawOrder(world, [&](Canvas& c) { visitGraphics(c.gameObject(), visit); }, true);
+    forEachCanvasInDrawOrder(
+        world, [&](Canvas& c) { visitGraphics(c.gameObject(), visit); }, true);
     return top;
 }
 
@@ -188,8 +191,8 @@ void UiSystem::handleTouches(World& world, std::vector<Button*>& clicked) {
     });
     for (int i = 0; i < input_->touchCount(); ++i) {
         UiTouch t = input_->touch(i);
-        auto press = std::find_if(touchPresses_.begin(), touchPresses_.end(),
-                                  [&](const TouchPress& p) { return p.id == t.id; });
+        auto press =
+            std::find_if(touchPresses_.begin(), touchPresses_.end(), [&](const TouchPress& p) { return p.id == t.id; });
         if (t.phase == TouchPhase::Began) {
             Button* b = buttonAt(world, t.position);
             if (press != touchPresses_.end()) touchPresses_.erase(press);
@@ -225,7 +228,8 @@ void forEachClickableButton(const World& world, F&& visit) {
         for (Transform* child : object.transform().children())
             if (child->gameObject().activeSelf()) self(self, child->gameObject());
     };
-    forEachCanvasInDrawOrder(world, [&](Canvas& c) { walk(walk, c.gameObject()); }, true);
+    forEachCanvasInDrawOrder(
+        world, [&](Canvas& c) { walk(walk, c.gameObject()); }, true);
 }
 
 Vec2 centreOf(const Button& b) {

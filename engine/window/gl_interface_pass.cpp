@@ -190,8 +190,8 @@ void GlInterfacePass::drawImage(const Image& image, const glm::mat4& toClip) {
     Vec3 corners[4] = {w[0], w[1], w[2], w[3]};
     Vec2 uv[4] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
     unsigned texture = white_;
-    if (const auto& sprite = image.sprite(); sprite && sprite->picture() && sprite->textureWidth() > 0 &&
-                                             sprite->textureHeight() > 0) {
+    if (const auto& sprite = image.sprite();
+        sprite && sprite->picture() && sprite->textureWidth() > 0 && sprite->textureHeight() > 0) {
         texture = textureOf(sprite->picture());
         // Pictures are stored top row first; sprite rectangles count from the bottom.
         float tw = static_cast<float>(sprite->textureWidth()), th = static_cast<float>(sprite->textureHeight());
@@ -210,12 +210,30 @@ void GlInterfacePass::drawImage(const Image& image, const glm::mat4& toClip) {
         int moving[2][2];
         if (image.fillMethod() == Image::FillMethod::Horizontal) {
             // Left side is corners 0,1; right side 3,2.
-            if (fromEnd) { moving[0][0] = 3; moving[0][1] = 0; moving[1][0] = 2; moving[1][1] = 1; }
-            else { moving[0][0] = 0; moving[0][1] = 3; moving[1][0] = 1; moving[1][1] = 2; }
+            if (fromEnd) {
+                moving[0][0] = 3;
+                moving[0][1] = 0;
+                moving[1][0] = 2;
+                moving[1][1] = 1;
+            } else {
+                moving[0][0] = 0;
+                moving[0][1] = 3;
+                moving[1][0] = 1;
+                moving[1][1] = 2;
+            }
         } else {
             // Bottom is corners 0,3; top 1,2.
-            if (fromEnd) { moving[0][0] = 1; moving[0][1] = 0; moving[1][0] = 2; moving[1][1] = 3; }
-            else { moving[0][0] = 0; moving[0][1] = 1; moving[1][0] = 3; moving[1][1] = 2; }
+            if (fromEnd) {
+                moving[0][0] = 1;
+                moving[0][1] = 0;
+                moving[1][0] = 2;
+                moving[1][1] = 3;
+            } else {
+                moving[0][0] = 0;
+                moving[0][1] = 1;
+                moving[1][0] = 3;
+                moving[1][1] = 2;
+            }
         }
         Vec3 c[4] = {corners[0], corners[1], corners[2], corners[3]};
         Vec2 t[4] = {uv[0], uv[1], uv[2], uv[3]};
@@ -260,7 +278,8 @@ void GlInterfacePass::drawText(const Text& text, const glm::mat4& toClip, float 
             if (!g) continue;
             if (g->width > 0 && g->height > 0) {
                 float x0 = pen + static_cast<float>(g->left) * scale, x1 = x0 + static_cast<float>(g->width) * scale;
-                float y1 = baseline + static_cast<float>(g->top) * scale, y0 = y1 - static_cast<float>(g->height) * scale;
+                float y1 = baseline + static_cast<float>(g->top) * scale,
+                      y0 = y1 - static_cast<float>(g->height) * scale;
                 Vec3 corners[4] = {t.transformPoint({x0, y0, 0}), t.transformPoint({x0, y1, 0}),
                                    t.transformPoint({x1, y1, 0}), t.transformPoint({x1, y0, 0})};
                 Vec2 uv[4] = {{g->u0, g->v1}, {g->u0, g->v0}, {g->u1, g->v0}, {g->u1, g->v1}};

@@ -34,8 +34,8 @@ bool GlOffscreenTarget::create(int width, int height, std::string& error) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
         release();
-        error = "the GL context cannot make an offscreen frame of " + std::to_string(width) + "x" +
-                std::to_string(height);
+        error =
+            "the GL context cannot make an offscreen frame of " + std::to_string(width) + "x" + std::to_string(height);
         return false;
     }
     width_ = width;

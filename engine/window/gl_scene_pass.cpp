@@ -144,7 +144,8 @@ GlScenePass::~GlScenePass() = default;
 std::size_t GlScenePass::batchCount() const { return batches_.size(); }
 std::size_t GlScenePass::instanceCount() const { return staging_.size(); }
 std::size_t GlScenePass::modelMeshesInView() const {
-    return static_cast<std::size_t>(std::count_if(models_.begin(), models_.end(), [](const ModelDraw& d) { return d.inView; }));
+    return static_cast<std::size_t>(
+        std::count_if(models_.begin(), models_.end(), [](const ModelDraw& d) { return d.inView; }));
 }
 
 bool GlScenePass::init(std::string& error) {
@@ -232,8 +233,7 @@ void GlScenePass::collect(const World& world, const Camera& camera) {
     }
     const std::size_t points = std::min<std::size_t>(f.pointCandidates.size(), kMaxPointLights);
     std::partial_sort(f.pointCandidates.begin(), f.pointCandidates.begin() + static_cast<std::ptrdiff_t>(points),
-                      f.pointCandidates.end(),
-                      [](const auto& a, const auto& b) { return a.first < b.first; });
+                      f.pointCandidates.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     f.pointCount = static_cast<int>(points);
     for (std::size_t i = 0; i < points; ++i) {
         const Light& l = *f.pointCandidates[i].second;
@@ -277,7 +277,9 @@ void GlScenePass::collect(const World& world, const Camera& camera) {
         const Material& mat = r->material();
         const Texture* texture = mat.texture && mat.texture->valid() ? mat.texture.get() : nullptr;
         const bool blended = mat.color.a < 1;
-        auto matches = [&](const Batch& b) { return b.mesh == *mesh && b.texture.get() == texture && b.blended == blended; };
+        auto matches = [&](const Batch& b) {
+            return b.mesh == *mesh && b.texture.get() == texture && b.blended == blended;
+        };
         if (last >= batches_.size() || !matches(batches_[last])) {
             last = static_cast<std::size_t>(std::find_if(batches_.begin(), batches_.end(), matches) - batches_.begin());
             if (last == batches_.size())
@@ -309,7 +311,12 @@ GlScenePass::Instance GlScenePass::instanceOf(const Renderer& r) {
     const glm::mat4& model = r.worldMatrix();
     const glm::mat3 normal = glm::transpose(glm::inverse(glm::mat3(model)));
     const Color e = r.drawnEmission();
-    return Instance{model, normal[0], normal[1], normal[2], mat.color, Vec4(e.r, e.g, e.b, mat.emissionIntensity),
+    return Instance{model,
+                    normal[0],
+                    normal[1],
+                    normal[2],
+                    mat.color,
+                    Vec4(e.r, e.g, e.b, mat.emissionIntensity),
                     Vec4(std::clamp(mat.smoothness, 0.0f, 1.0f), mat.textureScale, 0)};
 }
 
@@ -339,7 +346,8 @@ void GlScenePass::gatherParticles(const World& world, const Camera& camera) {
         const bool additive = system->blending() == ParticleSystem::Blending::Additive;
         for (const Particle& p : system->particles()) {
             ParticleVertex v{Vec4(p.position, system->sizeOf(p)), system->colorOf(p)};
-            if (additive) f.additive.push_back(v);
+            if (additive)
+                f.additive.push_back(v);
             else {
                 const Vec3 d = p.position - eye;
                 f.sortedAlpha.emplace_back(glm::dot(d, d), v);
@@ -463,9 +471,10 @@ void GlScenePass::drawModels(bool blended, bool shadowPass) {
             pointInstances(d.instance, 3);
             if (d.joints) {
                 glBindBuffer(GL_UNIFORM_BUFFER, g.jointBuffer);
-                glBufferSubData(GL_UNIFORM_BUFFER, 0,
-                                static_cast<GLsizeiptr>(std::min(d.joints->size() * sizeof(glm::mat4), kJointBlockSize)),
-                                d.joints->data());
+                glBufferSubData(
+                    GL_UNIFORM_BUFFER, 0,
+                    static_cast<GLsizeiptr>(std::min(d.joints->size() * sizeof(glm::mat4), kJointBlockSize)),
+                    d.joints->data());
             }
             const Material& mat = d.renderer->material();
             glActiveTexture(GL_TEXTURE0);

@@ -14,8 +14,8 @@
 // "Joints".
 namespace Kelvane::Engine::SceneShaders {
 
-extern const char* const kColour;      // toLinear, displayColor
-extern const char* const kLitVertex;   // also the shadow pass's vertex stage (#define SHADOW_PASS)
+extern const char* const kColour;     // toLinear, displayColor
+extern const char* const kLitVertex;  // also the shadow pass's vertex stage (#define SHADOW_PASS)
 extern const char* const kLitFragment;
 extern const char* const kDepthFragment;
 extern const char* const kSkyVertex;

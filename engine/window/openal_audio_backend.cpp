@@ -110,7 +110,8 @@ bool OpenAlAudioBackend::finishOpen(void* deviceHandle, const int* attributes, s
     device_ = device;
     context_ = context;
     ALCint on = ALC_FALSE;
-    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter")) alcGetIntegerv(device, ALC_OUTPUT_LIMITER_SOFT, 1, &on);
+    if (alcIsExtensionPresent(device, "ALC_SOFT_output_limiter"))
+        alcGetIntegerv(device, ALC_OUTPUT_LIMITER_SOFT, 1, &on);
     limiter_ = on == ALC_TRUE;
     return true;
 }
@@ -141,8 +142,9 @@ bool OpenAlAudioBackend::openLoopback(int sampleRate, std::string& error) {
         error = "no loopback device can be opened";
         return false;
     }
-    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                                 ALC_FREQUENCY, sampleRate, ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const ALCint attributes[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
+                                 ALC_FLOAT_SOFT,           ALC_FREQUENCY,   sampleRate,
+                                 ALC_OUTPUT_LIMITER_SOFT,  ALC_TRUE,        0};
     loopback_ = true;
     return finishOpen(device, attributes, error);
 }

@@ -53,7 +53,7 @@ private:
     struct Stream;
     struct Voice {
         unsigned source = 0;
-        bool held = false;  // paused by pitch 0
+        bool held = false;               // paused by pitch 0
         std::shared_ptr<Stream> stream;  // streamed clips only
     };
     bool finishOpen(void* device, const int* attributes, std::string& error);

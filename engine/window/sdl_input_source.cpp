@@ -16,12 +16,18 @@ constexpr SDL_FingerID kFreeFinger = -1;
 // SDL numbers mouse buttons from 1: left, middle, right, x1, x2.
 int engineMouseButton(Uint8 sdlButton) {
     switch (sdlButton) {
-        case SDL_BUTTON_LEFT: return 0;
-        case SDL_BUTTON_RIGHT: return 1;
-        case SDL_BUTTON_MIDDLE: return 2;
-        case SDL_BUTTON_X1: return 3;
-        case SDL_BUTTON_X2: return 4;
-        default: return -1;
+        case SDL_BUTTON_LEFT:
+            return 0;
+        case SDL_BUTTON_RIGHT:
+            return 1;
+        case SDL_BUTTON_MIDDLE:
+            return 2;
+        case SDL_BUTTON_X1:
+            return 3;
+        case SDL_BUTTON_X2:
+            return 4;
+        default:
+            return -1;
     }
 }
 
@@ -62,7 +68,9 @@ Vec2 SdlInputSource::toScreen(float windowX, float windowY) const {
 
 void SdlInputSource::handle(const SDL_Event& e) {
     switch (e.type) {
-        case SDL_QUIT: quit_ = true; break;
+        case SDL_QUIT:
+            quit_ = true;
+            break;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) quit_ = true;
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) pending_.push_back(InputEvent::releaseAll());
@@ -102,8 +110,10 @@ void SdlInputSource::handle(const SDL_Event& e) {
             Vec2 p(e.tfinger.x * screen_->width, (1.0f - e.tfinger.y) * screen_->height);
             int id = touchIdFor(e.tfinger.fingerId, e.type == SDL_FINGERDOWN);
             if (id < 0) break;
-            if (e.type == SDL_FINGERDOWN) pending_.push_back(InputEvent::touchBegin(id, p));
-            else if (e.type == SDL_FINGERMOTION) pending_.push_back(InputEvent::touchMove(id, p));
+            if (e.type == SDL_FINGERDOWN)
+                pending_.push_back(InputEvent::touchBegin(id, p));
+            else if (e.type == SDL_FINGERMOTION)
+                pending_.push_back(InputEvent::touchMove(id, p));
             else {
                 pending_.push_back(InputEvent::touchMove(id, p));
                 pending_.push_back(InputEvent::touchEnd(id));
@@ -111,7 +121,9 @@ void SdlInputSource::handle(const SDL_Event& e) {
             }
             break;
         }
-        default: handleController(e); break;
+        default:
+            handleController(e);
+            break;
     }
 }
 
@@ -155,7 +167,8 @@ void SdlInputSource::handleController(const SDL_Event& e) {
             pending_.push_back(InputEvent::padAxisMoved(slot, a, engineAxisValue(a, e.caxis.value)));
             break;
         }
-        default: break;
+        default:
+            break;
     }
 }
 

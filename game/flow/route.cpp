@@ -130,9 +130,8 @@ void KLVGameController::stepTowards(KLVWaypoint& leaving, KLVWaypoint& target) {
     if (dt > 0) leaving.moveSpeed += leaving.moveAcceleration;
 
     if (Math::distance(player.position(), goal.position()) > kArrivalDistance) {
-        const Quat facing = leaving.lookAtWaypoint
-                                ? Math::lookRotation(goal.position() - player.position(), Math::kUp)
-                                : goal.rotation();
+        const Quat facing = leaving.lookAtWaypoint ? Math::lookRotation(goal.position() - player.position(), Math::kUp)
+                                                   : goal.rotation();
         player.setRotation(Math::rotateToward(player.rotation(), facing, dt * leaving.turnSpeed));
     } else {
         stopPlayerAnimation();

@@ -39,8 +39,8 @@ void KLVWaypointArrow::Pickup() {
     if (isPickedup) return;
     isPickedup = true;
     if (gameController) {
-        gameController->gameObject().sendMessage(kMoveToWaypoint, MessageArg::of(static_cast<Component*>(targetWaypoint.get())),
-                                                 SendMode::RequireReceiver);
+        gameController->gameObject().sendMessage(
+            kMoveToWaypoint, MessageArg::of(static_cast<Component*>(targetWaypoint.get())), SendMode::RequireReceiver);
     }
     if (pickupEffect) world().instantiate(*pickupEffect, transform().position(), transform().rotation());
     world().destroy(gameObject());

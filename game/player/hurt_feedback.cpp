@@ -61,7 +61,8 @@ void KLVGameController::HurtEffect(const AssetRef<Sprite>& hurtEffect) {
     const Offset at = drawOffset(world().random());
     jolt(world(), hurtJolt(at.x, at.y));
     if (!playerObject) return;
-    if (Transform* overlay = gameCanvas ? gameCanvas->find(kOverlay) : nullptr) showHurtOverlay(*overlay, at.x, at.y, hurtEffect);
+    if (Transform* overlay = gameCanvas ? gameCanvas->find(kOverlay) : nullptr)
+        showHurtOverlay(*overlay, at.x, at.y, hurtEffect);
     playAtTimeScale(soundSource.get(), playerObject->soundHurt, world().time().timeScale());
 }
 

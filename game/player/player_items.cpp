@@ -76,7 +76,8 @@ void KLVPlayer::UseItem() {
     if (!slot) return;
 
     const KLVPickup& item = *slot;
-    if (item.throwablePickup) world().instantiate(*item.throwablePickup, transform().position(), transform().rotation());
+    if (item.throwablePickup)
+        world().instantiate(*item.throwablePickup, transform().position(), transform().rotation());
     if (item.healthPickup != 0) ChangeHealth(item.healthPickup);
     slot.reset();
     NextItem();

@@ -18,14 +18,16 @@ void KLVWeapon::describe(ClassBuilder<KLVWeapon>& c) {
         .field<&KLVWeapon::hitRange>("hitRange")
         .field<&KLVWeapon::damage>("damage")
         .field<&KLVWeapon::recoil>("recoil")
-        .field<&KLVWeapon::ammo>("ammo", {1, kMaxAmmo, "a magazine holds at least one round, and one ammunition "
-                                                         "icon is made per round"})
+        .field<&KLVWeapon::ammo>("ammo", {1, kMaxAmmo,
+                                          "a magazine holds at least one round, and one ammunition "
+                                          "icon is made per round"})
         .field<&KLVWeapon::ammoCount>("ammoCount")
         .field<&KLVWeapon::autoFire>("autoFire")
         .field<&KLVWeapon::fireRate>("fireRate")
         .field<&KLVWeapon::fireRateCount>("fireRateCount")
         .field<&KLVWeapon::pelletsPerShot>(
-            "pelletsPerShot", {1, kMaxPelletsPerShot, "a shot fires at least one pellet, and one ray is cast per pellet"})
+            "pelletsPerShot",
+            {1, kMaxPelletsPerShot, "a shot fires at least one pellet, and one ray is cast per pellet"})
         .field<&KLVWeapon::shotSpread>("shotSpread")
         .field<&KLVWeapon::ammoIcon>("ammoIcon")
         .field<&KLVWeapon::ammoShootAnimation>("ammoShootAnimation")

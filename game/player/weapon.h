@@ -22,10 +22,10 @@ public:
     float damage = 1;
     Engine::Vec2 recoil{1, 3};  // canvas units: x half-width of the sideways kick, y the upward kick
     // Authored limits, refused by the loader (and `kelvane check`) outside.
-    static constexpr int kMaxAmmo = 1000;         // one ammunition icon is made per round
+    static constexpr int kMaxAmmo = 1000;           // one ammunition icon is made per round
     static constexpr int kMaxPelletsPerShot = 256;  // one ray or projectile per pellet
 
-    int ammo = 10;              // magazine size and number of ammunition icons, 1 .. kMaxAmmo
+    int ammo = 10;  // magazine size and number of ammunition icons, 1 .. kMaxAmmo
     int ammoCount = 0;
     bool autoFire = false;
     float fireRate = 0;  // seconds between shots

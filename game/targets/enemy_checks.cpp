@@ -40,12 +40,13 @@ void checkAttack(const KLVEnemy& enemy, const KLVAttackType& attack, std::size_t
         report(enemy.gameObject(), "KLVEnemy.muzzles",
                name + " (" + field + ") throws a projectile, but the enemy has no muzzles");
     if (!animator) {
-        report(enemy.gameObject(), field, name + " plays \"" + attack.attackAnimation +
-                                              "\", but the enemy has no animator, so the attack is never released");
+        report(enemy.gameObject(), field,
+               name + " plays \"" + attack.attackAnimation +
+                   "\", but the enemy has no animator, so the attack is never released");
     } else if (!animator->hasState(attack.attackAnimation)) {
-        report(enemy.gameObject(), field, name + " plays the animator state \"" + attack.attackAnimation +
-                                              "\", which the animator on \"" + animator->gameObject().path() +
-                                              "\" lacks");
+        report(enemy.gameObject(), field,
+               name + " plays the animator state \"" + attack.attackAnimation + "\", which the animator on \"" +
+                   animator->gameObject().path() + "\" lacks");
     }
 }
 

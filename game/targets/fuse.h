@@ -12,7 +12,7 @@ class KLVFuse : public Engine::Component {
 public:
     float fuseTime = 2;
     Engine::Ref<Engine::GameObject> explosion;  // template
-    float fuseTimeCount = 0;  // seconds burnt so far
+    float fuseTimeCount = 0;                    // seconds burnt so far
     bool isBurntOut = false;
 
     void onUpdate() override;

@@ -23,7 +23,7 @@ public:
     Engine::Color hitFlashColor{0.5f, 0.5f, 0.5f, 0.5f};
     Engine::Color defaultColor{0, 0, 0, 0};  // saved at the start of each flash
     Engine::Ref<Engine::Renderer> flashObject;
-    Engine::Ref<KLVPlayer> hitByPlayer;      // who hit it last; paid the kill bonus
+    Engine::Ref<KLVPlayer> hitByPlayer;  // who hit it last; paid the kill bonus
 
     // Handler of "HitObject": the effect at the hit point, facing along the
     // hit normal, and a flash.

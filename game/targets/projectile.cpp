@@ -86,8 +86,8 @@ bool KLVProjectile::testLine() {
     // The colliders as this frame's physics step (or the last query) left
     // them: re-reading every collider's placement after each projectile's
     // move would cost a pass over the level per projectile.
-    const std::optional<RaycastHit> hit = physics->linecast(previousPosition, transform().position(),
-                                                            TriggerHits::Ignore, ColliderPlacements::AsSynced);
+    const std::optional<RaycastHit> hit =
+        physics->linecast(previousPosition, transform().position(), TriggerHits::Ignore, ColliderPlacements::AsSynced);
     if (!hit) return false;
     KLVPlayer* shooter = shotByPlayer.get();
     if (strikeCollider(world(), *hit, shooter, strikeDamage()) && shooter) shooter->hitCount += 1;

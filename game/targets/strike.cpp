@@ -32,7 +32,8 @@ bool strikeCollider(World& world, const RaycastHit& hit, KLVPlayer* hitter, floa
         if (area.hitArea.get() != hit.collider.get()) continue;
         struck.sendMessageUpwards(kSetBonusMultiplier, MessageArg::of(static_cast<std::int32_t>(area.bonusMultiplier)));
         struck.sendMessageUpwards(kChangeHealth, MessageArg::of(-(damage * area.damageMultiplier)));
-        if (area.damageEffect) world.instantiate(*area.damageEffect, hit.point, Math::lookRotation(hit.normal, Math::kUp));
+        if (area.damageEffect)
+            world.instantiate(*area.damageEffect, hit.point, Math::lookRotation(hit.normal, Math::kUp));
         damaged = true;
     }
     return damaged;

@@ -9,8 +9,8 @@
 namespace Kelvane::Types {
 
 constexpr int clampToInt(long long v) {
-    return static_cast<int>(std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(),
-                                                  std::numeric_limits<std::int32_t>::max()));
+    return static_cast<int>(
+        std::clamp<long long>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 constexpr int saturatingAdd(int a, int b) { return clampToInt(static_cast<long long>(a) + b); }
 constexpr int saturatingMultiply(int a, int b) { return clampToInt(static_cast<long long>(a) * b); }

@@ -75,14 +75,19 @@ const std::string kAmmo = "\"ammo\": 6,";
 
 // A check of the shooting range with one authored number changed.
 HostileCase badNumber(const char* what, std::string file, std::string from, std::string to, std::string message) {
-    return {what, {{std::move(file), std::move(from), std::move(to)}}, {"check", "@content/" + kRange}, "", 1,
+    return {what,
+            {{std::move(file), std::move(from), std::move(to)}},
+            {"check", "@content/" + kRange},
+            "",
+            1,
             std::move(message)};
 }
 
 const HostileCase kCases[] = {
     badNumber("a player health that would make an icon per point", kRange, kPlayerHealth, "\"health\": 100000000,",
               "shooting_range.json: object \"Player\", field \"KLVPlayer.health\": must be from 1 to 1000"),
-    badNumber("a player with no health", kRange, kPlayerHealth, "\"health\": 0,", "field \"KLVPlayer.health\": must be from 1"),
+    badNumber("a player with no health", kRange, kPlayerHealth, "\"health\": 0,",
+              "field \"KLVPlayer.health\": must be from 1"),
     badNumber("a player with less than no health", kRange, kPlayerHealth, "\"health\": -5,", "not -5"),
     badNumber("a magazine that would make an icon per round", kPistol, kAmmo, "\"ammo\": 100000000,",
               "Pistol.json: object \"Pistol\", field \"KLVWeapon.ammo\": must be from 1 to 1000"),
@@ -91,42 +96,110 @@ const HostileCase kCases[] = {
     badNumber("a shot of 2^31 pellets", kPistol, kAmmo, "\"ammo\": 6, \"pelletsPerShot\": 2147483647,",
               "field \"KLVWeapon.pelletsPerShot\": must be from 1 to 256"),
     badNumber("a shot of no pellets", kPistol, kAmmo, "\"ammo\": 6, \"pelletsPerShot\": 0,", "not 0"),
-    {"a run of a scene with a refused count", {{kRange, kPlayerHealth, "\"health\": 100000000,"}},
-     {"run", "ShootingRange", "--seconds", "1"}, "", 1, "cannot load the scene \"ShootingRange\""},
-    {"an input script time too large to hold", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
-     "{\"time\": 1e999, \"tap\": \"Fire1\"}\n", 1, "script.jsonl: line 1: \"time\" must be a number of seconds"},
-    {"an input script value too large to hold", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
-     "{\"frame\": 2, \"mouseMove\": [1e999, 3]}\n", 1, "\"mouseMove\" must be a pair of numbers"},
-    {"an input script that is not JSON", {}, {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
-     "{\"frame\": 2,\n", 1, "script.jsonl: line 1: not valid JSON at column"},
-    {"an input map sensitivity too large to hold", {{"input.json", "\"sensitivity\": 3", "\"sensitivity\": 1e999"}},
-     {"scenes"}, "", 0, "input.json: inputs[10] (\"Horizontal\"): sensitivity: must be a positive number"},
-    {"an input map entry of the wrong kind", {{"input.json", "\"gravity\": 3", "\"gravity\": \"fast\""}},
-     {"check", "@content/" + kRange}, "", 0, "warning: input map: "},
-    {"a frame time so small the frame count overflows", {}, {"run", "ShootingRange", "--dt", "1e-300"}, "", 2,
+    {"a run of a scene with a refused count",
+     {{kRange, kPlayerHealth, "\"health\": 100000000,"}},
+     {"run", "ShootingRange", "--seconds", "1"},
+     "",
+     1,
+     "cannot load the scene \"ShootingRange\""},
+    {"an input script time too large to hold",
+     {},
+     {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
+     "{\"time\": 1e999, \"tap\": \"Fire1\"}\n",
+     1,
+     "script.jsonl: line 1: \"time\" must be a number of seconds"},
+    {"an input script value too large to hold",
+     {},
+     {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
+     "{\"frame\": 2, \"mouseMove\": [1e999, 3]}\n",
+     1,
+     "\"mouseMove\" must be a pair of numbers"},
+    {"an input script that is not JSON",
+     {},
+     {"run", "ShootingRange", "--input", "@dir/script.jsonl"},
+     "{\"frame\": 2,\n",
+     1,
+     "script.jsonl: line 1: not valid JSON at column"},
+    {"an input map sensitivity too large to hold",
+     {{"input.json", "\"sensitivity\": 3", "\"sensitivity\": 1e999"}},
+     {"scenes"},
+     "",
+     0,
+     "input.json: inputs[10] (\"Horizontal\"): sensitivity: must be a positive number"},
+    {"an input map entry of the wrong kind",
+     {{"input.json", "\"gravity\": 3", "\"gravity\": \"fast\""}},
+     {"check", "@content/" + kRange},
+     "",
+     0,
+     "warning: input map: "},
+    {"a frame time so small the frame count overflows",
+     {},
+     {"run", "ShootingRange", "--dt", "1e-300"},
+     "",
+     2,
      "a run is at most 10000000 frames"},
-    {"a frame time that would run for ever", {}, {"run", "ShootingRange", "--dt", "1e-12", "--seconds", "86400"}, "",
-     2, "would be 8.64e+16 frames; a run is at most 10000000 frames"},
-    {"a frame time above the longest step", {}, {"run", "ShootingRange", "--dt", "1", "--seconds", "60"}, "", 2,
+    {"a frame time that would run for ever",
+     {},
+     {"run", "ShootingRange", "--dt", "1e-12", "--seconds", "86400"},
+     "",
+     2,
+     "would be 8.64e+16 frames; a run is at most 10000000 frames"},
+    {"a frame time above the longest step",
+     {},
+     {"run", "ShootingRange", "--dt", "1", "--seconds", "60"},
+     "",
+     2,
      "--dt needs a frame time in seconds above 0 and at most 0.3333 (1/3 s, the engine's longest step)"},
-    {"a named pipe as a scene to check", {}, {"check", "@dir/fifo.json"}, "", 1,
+    {"a named pipe as a scene to check",
+     {},
+     {"check", "@dir/fifo.json"},
+     "",
+     1,
      "fifo.json: cannot read the file: it is a named pipe, not a regular file"},
     {"a named pipe as a scene to run", {}, {"run", "@dir/fifo.json"}, "", 1, "is a named pipe, not a regular file"},
-    {"a named pipe as an input script", {}, {"run", "ShootingRange", "--input", "@dir/fifo.json"}, "", 1,
+    {"a named pipe as an input script",
+     {},
+     {"run", "ShootingRange", "--input", "@dir/fifo.json"},
+     "",
+     1,
      "is a named pipe, not a regular file"},
     {"a device as a scene", {}, {"check", "/dev/zero"}, "", 1, "/dev/zero: cannot read the file: it is a device"},
     {"a folder as a scene", {}, {"check", "@dir"}, "", 1, "cannot read the file: it is a folder"},
-    {"a content folder that does not exist", {}, {"run", "Demo", "--content", "/nonexistent"}, "", 1,
+    {"a content folder that does not exist",
+     {},
+     {"run", "Demo", "--content", "/nonexistent"},
+     "",
+     1,
      "the content folder /nonexistent does not exist"},
-    {"a scene list that is not JSON", {{"scenes.json", "{", "{,"}}, {"run", "Demo"}, "", 1, "scenes.json: malformed JSON"},
-    {"a report to a full device", {}, {"run", "ShootingRange", "--seconds", "0.1", "--report", "/dev/full"}, "", 1,
+    {"a scene list that is not JSON",
+     {{"scenes.json", "{", "{,"}},
+     {"run", "Demo"},
+     "",
+     1,
+     "scenes.json: malformed JSON"},
+    {"a report to a full device",
+     {},
+     {"run", "ShootingRange", "--seconds", "0.1", "--report", "/dev/full"},
+     "",
+     1,
      "cannot write the report to /dev/full: cannot write /dev/full: No space left on device"},
-    {"a dump to a full device", {}, {"run", "ShootingRange", "--seconds", "0.1", "--dump", "/dev/full"}, "", 1,
+    {"a dump to a full device",
+     {},
+     {"run", "ShootingRange", "--seconds", "0.1", "--dump", "/dev/full"},
+     "",
+     1,
      "cannot write the dump to /dev/full: cannot write /dev/full: No space left on device"},
-    {"a report into a folder that cannot be made", {}, {"run", "ShootingRange", "--seconds", "0.1", "--report",
-     "/dev/null/report.json"}, "", 1, "cannot write the report to /dev/null/report.json: cannot create the folder"},
-    {"an object name that is not UTF-8", {{kRange, "\"name\": \"Ground\"", "\"name\": \"Gr\xff\xc3ound\""}},
-     {"run", "ShootingRange", "--seconds", "0.1", "--dump", "@dir/dump.json"}, "", 0,
+    {"a report into a folder that cannot be made",
+     {},
+     {"run", "ShootingRange", "--seconds", "0.1", "--report", "/dev/null/report.json"},
+     "",
+     1,
+     "cannot write the report to /dev/null/report.json: cannot create the folder"},
+    {"an object name that is not UTF-8",
+     {{kRange, "\"name\": \"Ground\"", "\"name\": \"Gr\xff\xc3ound\""}},
+     {"run", "ShootingRange", "--seconds", "0.1", "--dump", "@dir/dump.json"},
+     "",
+     0,
      "warning: the dump holds text that is not valid UTF-8"},
 };
 
@@ -146,7 +219,8 @@ TEST_P(HostileInput, EndsWithAClearMessageAndItsStatus) {
     ProgramResult r = runCase(c);
     EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
     EXPECT_NE(withoutLineNumbers(r.err).find(c.message), std::string::npos)
-        << c.what << ": expected \"" << c.message << "\" in:\n" << r.err;
+        << c.what << ": expected \"" << c.message << "\" in:\n"
+        << r.err;
     EXPECT_EQ(r.err.find("internal error"), std::string::npos) << r.err;
 }
 
@@ -168,8 +242,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileInput, ::testing::ValuesIn(kCases), caseN
 
 TEST(HostileOutput, TextThatIsNotUtf8IsWrittenAsValidJson) {
     std::string dump = scratchFile("dump.json");
-    ProgramResult r = runCase({"", {{kRange, "\"name\": \"Ground\"", "\"name\": \"Gr\xffound\""}},
-                               {"run", "ShootingRange", "--seconds", "0.1", "--dump", dump}, "", 0, ""});
+    ProgramResult r = runCase({"",
+                               {{kRange, "\"name\": \"Ground\"", "\"name\": \"Gr\xffound\""}},
+                               {"run", "ShootingRange", "--seconds", "0.1", "--dump", dump},
+                               "",
+                               0,
+                               ""});
     ASSERT_EQ(r.status, 0) << r.err;
     auto parsed = nlohmann::json::parse(readFile(dump), nullptr, false);
     ASSERT_FALSE(parsed.is_discarded());
@@ -178,7 +256,8 @@ TEST(HostileOutput, TextThatIsNotUtf8IsWrittenAsValidJson) {
 
 TEST(LastResort, AnEscapedExceptionIsAMessageAndStatus3) {
     std::ostringstream err;
-    int status = Kelvane::App::runGuarded([]() -> int { throw std::out_of_range("number overflow parsing '1e999'"); }, err);
+    int status =
+        Kelvane::App::runGuarded([]() -> int { throw std::out_of_range("number overflow parsing '1e999'"); }, err);
     EXPECT_EQ(status, 3);
     EXPECT_EQ(err.str(), "kelvane: internal error: number overflow parsing '1e999'\n");
     EXPECT_EQ(Kelvane::App::runGuarded([] { return 0; }, err), 0);

@@ -35,8 +35,9 @@ std::vector<std::string> logErrors(const json& report) {
 // The shooting range with its input script: three bullseyes and one shot into
 // the sky, then the route runs out and the victory screen shows.
 TEST(KelvaneRun, ScriptedRunReachesVictoryWithTheExpectedScore) {
-    json report = runForReport({"run", "ShootingRange", "--input", sourcePath("tests/app/data/shooting_range_input.jsonl"),
-                                "--seconds", "15", "--until-end"});
+    json report =
+        runForReport({"run", "ShootingRange", "--input", sourcePath("tests/app/data/shooting_range_input.jsonl"),
+                      "--seconds", "15", "--until-end"});
     ASSERT_FALSE(report.is_discarded());
     EXPECT_EQ(report["scene"], "ShootingRange");
     EXPECT_TRUE(report["ended"]);
@@ -284,10 +285,10 @@ TEST(KelvaneMenus, StartMenuToTheLevelAndBackWithMusicSwitchedOff) {
     // through the level and back (any other would have started its own).
     using Played = std::pair<std::string, std::string>;
     const std::vector<Played> expected = {
-        {"sounds/music.ogg", "Music"},         {"sounds/click.wav", "SoundSource"},  // Play
+        {"sounds/music.ogg", "Music"},        {"sounds/click.wav", "SoundSource"},  // Play
         {"sounds/reload.wav", "SoundSource"},  // the pistol drawn as the level starts
-        {"sounds/shoot.wav", "SoundSource"},   {"sounds/click.wav", "SoundSource"},  // Main menu
-        {"sounds/click.wav", "SoundSource"},   // Music
+        {"sounds/shoot.wav", "SoundSource"},  {"sounds/click.wav", "SoundSource"},  // Main menu
+        {"sounds/click.wav", "SoundSource"},                                        // Music
     };
     EXPECT_EQ(soundsOf(report), expected) << report["sounds"].dump(1);
     for (const json& s : report["sounds"]) {
@@ -300,8 +301,8 @@ TEST(KelvaneMenus, StartMenuToTheLevelAndBackWithMusicSwitchedOff) {
 
 TEST(KelvaneMenus, TheSwitchesSurviveARestartOfTheProgram) {
     std::string prefs = scratchFile("preferences.json");
-    runForReport({"run", "StartMenu", "--input", sourcePath("tests/app/data/menu_round_trip_input.jsonl"),
-                  "--seconds", "10", "--prefs", prefs});
+    runForReport({"run", "StartMenu", "--input", sourcePath("tests/app/data/menu_round_trip_input.jsonl"), "--seconds",
+                  "10", "--prefs", prefs});
     json again = runForReport({"run", "StartMenu", "--seconds", "0.5", "--prefs", prefs});
     EXPECT_EQ(again["texts"]["MenuCanvas/Buttons/ButtonMusic/Text"], "MUSIC:OFF");
     ASSERT_FALSE(again["sounds"].empty());
@@ -311,8 +312,8 @@ TEST(KelvaneMenus, TheSwitchesSurviveARestartOfTheProgram) {
     // Without --prefs the store is the user's own under $XDG_CONFIG_HOME.
     fs::path own = fs::path(configHome()) / "kelvane" / "preferences.json";
     fs::remove(own);
-    runForReport({"run", "StartMenu", "--input", sourcePath("tests/app/data/menu_round_trip_input.jsonl"),
-                  "--seconds", "10"});
+    runForReport(
+        {"run", "StartMenu", "--input", sourcePath("tests/app/data/menu_round_trip_input.jsonl"), "--seconds", "10"});
     EXPECT_NE(readFile(own.string()).find("\"MusicVolume\": 0"), std::string::npos) << readFile(own.string());
     fs::remove(own);
 }

@@ -18,16 +18,16 @@ struct QueryCase {
 TEST(PageOptions, QueryDecidesSceneAndPhoneRules) {
     const QueryCase cases[] = {
         {"", false, "", false, false, 1, 0},
-        {"", true, "", true, false, 1, 0},                       // a touch screen is a phone
-        {"?phone=1", false, "", true, false, 1, 0},              // forced on a desktop
-        {"?phone=0", true, "", false, false, 1, 0},              // forced off on a touch screen
+        {"", true, "", true, false, 1, 0},           // a touch screen is a phone
+        {"?phone=1", false, "", true, false, 1, 0},  // forced on a desktop
+        {"?phone=0", true, "", false, false, 1, 0},  // forced off on a touch screen
         {"?scene=ShootingRange&autoplay=1&seed=7", false, "ShootingRange", false, true, 7, 0},
         {"?scene=Route%20Demo", false, "Route Demo", false, false, 1, 0},
         {"?scene=Route+Demo&&x=1", false, "Route Demo", false, false, 1, 0},
         {"?scene=..%2Fsecret.json", false, "", false, false, 1, 1},  // never a file
         {"?scene=levels/demo", false, "", false, false, 1, 1},
         {"?scene=", false, "", false, false, 1, 1},
-        {"?phone=maybe", true, "", true, false, 1, 1},            // bad value: detection holds
+        {"?phone=maybe", true, "", true, false, 1, 1},  // bad value: detection holds
         {"?seed=-3&seed=12x", false, "", false, false, 1, 2},
         {"?seed=18446744073709551615", false, "", false, false, 18446744073709551615ull, 0},
         {"?seed=18446744073709551616", false, "", false, false, 1, 1},  // out of range

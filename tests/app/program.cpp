@@ -54,9 +54,8 @@ ProgramResult runKelvane(const std::vector<std::string>& args) {
     // A run that hangs is cut off after two minutes (status 124, a failure).
     // The program's own preferences store lives in the test's scratch folder,
     // never in the user's configuration.
-    std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && XDG_CONFIG_HOME=" +
-                          shellQuoted(configHome()) + " timeout -k 5 120 " +
-                          shellQuoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
+    std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && XDG_CONFIG_HOME=" + shellQuoted(configHome()) +
+                          " timeout -k 5 120 " + shellQuoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
     for (const std::string& a : args) command += " " + shellQuoted(a);
     command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
     int raw = std::system(command.c_str());

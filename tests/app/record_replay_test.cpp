@@ -95,8 +95,8 @@ TEST(RecordReplay, ReplayOfARecordedSessionEndsInTheSameReport) {
     ASSERT_EQ(replay.status, 0) << replay.err;
     const nlohmann::json replayed = nlohmann::json::parse(replay.out);
     EXPECT_GT(recorded["players"][0]["hitCount"].get<int>(), 0) << "the session hit something";
-    for (const char* field : {"scene", "seed", "frames", "time", "unscaledTime", "timeScale", "controller", "players",
-                              "texts"})
+    for (const char* field :
+         {"scene", "seed", "frames", "time", "unscaledTime", "timeScale", "controller", "players", "texts"})
         EXPECT_EQ(replayed[field], recorded[field]) << field;
 }
 

@@ -51,7 +51,8 @@ std::optional<Frame> readPpm(const std::string& file) {
     if (!(in >> magic >> f.width >> f.height >> maxValue) || magic != "P6" || maxValue != 255) return std::nullopt;
     in.get();
     f.rgb.resize(static_cast<std::size_t>(f.width) * f.height * 3);
-    if (!in.read(reinterpret_cast<char*>(f.rgb.data()), static_cast<std::streamsize>(f.rgb.size()))) return std::nullopt;
+    if (!in.read(reinterpret_cast<char*>(f.rgb.data()), static_cast<std::streamsize>(f.rgb.size())))
+        return std::nullopt;
     return f;
 }
 
@@ -77,7 +78,8 @@ protected:
         // Xvfb picks a free display number itself and writes it to fd 3.
         const std::string numberFile = scratch_ + "/display";
         std::system(("Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp 3>" + numberFile +
-                     " >/dev/null 2>&1 & echo $! > " + scratch_ + "/xvfb.pid").c_str());
+                     " >/dev/null 2>&1 & echo $! > " + scratch_ + "/xvfb.pid")
+                        .c_str());
         auto started = [&] {
             std::ifstream in(numberFile);
             int number = -1;
@@ -85,8 +87,7 @@ protected:
             display_ = ":" + std::to_string(number);
             return x("xdotool getdisplaygeometry >/dev/null 2>&1") == 0;
         };
-        if (!waitFor(started, 10s))
-            GTEST_SKIP() << "the virtual display " << display_ << " did not start";
+        if (!waitFor(started, 10s)) GTEST_SKIP() << "the virtual display " << display_ << " did not start";
     }
     void TearDown() override {
         stopPid(scratch_ + "/kelvane.pid");
@@ -117,10 +118,12 @@ protected:
     bool key(const std::string& name) { return x("xdotool key --delay 120 " + name) == 0; }
     // Waits until a screenshot passes the test.
     bool seen(const std::function<bool(const Frame&)>& test, std::chrono::seconds limit) {
-        return waitFor([&] {
-            auto f = screenshot();
-            return f && test(*f);
-        }, limit);
+        return waitFor(
+            [&] {
+                auto f = screenshot();
+                return f && test(*f);
+            },
+            limit);
     }
 
     std::string display_;
@@ -144,16 +147,19 @@ TEST_F(WindowedMenu, KeysLeadFromTheStartMenuIntoTheLevel) {
     ASSERT_TRUE(seen(playSelected, 30s)) << "the start menu shows with Play in focus";
 
     ASSERT_TRUE(key("Down"));
-    ASSERT_TRUE(seen([](const Frame& f) {
-        return f.count(kMusic.x0, kMusic.y0, kMusic.x1, kMusic.y1, yellow) > 100 &&
-               f.count(kPlay.x0, kPlay.y0, kPlay.x1, kPlay.y1, yellow) == 0;
-    }, 10s)) << "the down arrow moves the focus to Music";
+    ASSERT_TRUE(seen(
+        [](const Frame& f) {
+            return f.count(kMusic.x0, kMusic.y0, kMusic.x1, kMusic.y1, yellow) > 100 &&
+                   f.count(kPlay.x0, kPlay.y0, kPlay.x1, kPlay.y1, yellow) == 0;
+        },
+        10s))
+        << "the down arrow moves the focus to Music";
 
     ASSERT_TRUE(key("Up"));
     ASSERT_TRUE(seen(playSelected, 10s)) << "and the up arrow back to Play";
     ASSERT_TRUE(key("Return"));
-    ASSERT_TRUE(seen([](const Frame& f) { return f.count(kHearts.x0, kHearts.y0, kHearts.x1, kHearts.y1, heartRed) > 400; },
-                     60s))
+    ASSERT_TRUE(seen(
+        [](const Frame& f) { return f.count(kHearts.x0, kHearts.y0, kHearts.x1, kHearts.y1, heartRed) > 400; }, 60s))
         << "the level's interface (five hearts) shows";
 
     stopPid(scratch_ + "/kelvane.pid");

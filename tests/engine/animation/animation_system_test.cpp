@@ -86,24 +86,34 @@ const std::vector<Scenario> kScenarios = {
       {[](PlayerWorld& w) { w.activate("A", true); }, kAll},
       {nothing, kAll}}},
     {"OffAndOnBetweenTwoFrames",
-     {{[](PlayerWorld& w) { w.activate("B", false); w.activate("B", true); }, kAll}}},
+     {{[](PlayerWorld& w) {
+           w.activate("B", false);
+           w.activate("B", true);
+       },
+       kAll}}},
     {"ComponentDisabledThenEnabled",
      {{[](PlayerWorld& w) { w.recorder("C").setEnabled(false); }, {"A", "B", "D"}},
       {[](PlayerWorld& w) { w.recorder("C").setEnabled(true); }, kAll}}},
     {"ParentDeactivatedThenReactivated",
      {{[](PlayerWorld& w) { w.activate("Holder", false); }, {"A", "B", "C"}},
       {[](PlayerWorld& w) { w.activate("Holder", true); }, kAll}}},
-    {"Destroyed",
-     {{[](PlayerWorld& w) { w.world.destroy(w.get("B")); }, {"A", "C", "D"}}, {nothing, {"A", "C", "D"}}}},
+    {"Destroyed", {{[](PlayerWorld& w) { w.world.destroy(w.get("B")); }, {"A", "C", "D"}}, {nothing, {"A", "C", "D"}}}},
     {"ClonedJoinsAtTheEnd",
      {{[](PlayerWorld& w) { w.world.instantiate(w.get("A")); }, {"A", "B", "C", "D", "A(Clone)"}},
       {nothing, {"A", "B", "C", "D", "A(Clone)"}}}},
     {"CloneOfAnInactivePlayerActivatedLater",
-     {{[](PlayerWorld& w) { w.activate("A", false); w.world.instantiate(w.get("A")); }, {"B", "C", "D"}},
+     {{[](PlayerWorld& w) {
+           w.activate("A", false);
+           w.world.instantiate(w.get("A"));
+       },
+       {"B", "C", "D"}},
       {[](PlayerWorld& w) { w.activate("A(Clone)", true); }, {"B", "C", "D", "A(Clone)"}},
       {[](PlayerWorld& w) { w.activate("A", true); }, {"A", "B", "C", "D", "A(Clone)"}}}},
     {"OriginalDestroyedCloneGoesOn",
-     {{[](PlayerWorld& w) { w.world.instantiate(w.get("B")); w.world.destroy(w.get("B")); },
+     {{[](PlayerWorld& w) {
+           w.world.instantiate(w.get("B"));
+           w.world.destroy(w.get("B"));
+       },
        {"A", "C", "D", "B(Clone)"}}}},
     {"NewPlayerCreated", {{[](PlayerWorld& w) { w.player("E"); }, {"A", "B", "C", "D", "E"}}}},
     // A destruction requested during the walk takes effect at the end of the frame.
@@ -136,7 +146,8 @@ TEST_P(AnimationSystemPlayers, EachActivePlayerAdvancesOncePerFrameInSceneOrder)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(, AnimationSystemPlayers, ::testing::Combine(::testing::ValuesIn(kScenarios), ::testing::Bool()),
+INSTANTIATE_TEST_SUITE_P(, AnimationSystemPlayers,
+                         ::testing::Combine(::testing::ValuesIn(kScenarios), ::testing::Bool()),
                          [](const auto& testCase) {
                              return std::string(std::get<0>(testCase.param).name) +
                                     (std::get<1>(testCase.param) ? "_Kept" : "_Scanned");

@@ -22,7 +22,8 @@ AssetRef<AnimationClip> healthGain() {
 AssetRef<AnimationClip> healthLose() {
     auto clip = std::make_shared<AnimationClip>();
     clip->name = "HealthLose";
-    clip->curve("Glow", AnimatedProperty::Active, {{0, 1}, {0.2f, 0}}).curve("", AnimatedProperty::ColorA, {{0, 1}, {0.4f, 0.2f}});
+    clip->curve("Glow", AnimatedProperty::Active, {{0, 1}, {0.2f, 0}})
+        .curve("", AnimatedProperty::ColorA, {{0, 1}, {0.4f, 0.2f}});
     return clip;
 }
 

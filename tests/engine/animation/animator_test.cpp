@@ -48,7 +48,7 @@ TEST_F(AnimatorTest, AStateThatRunsOutGoesOnToItsNextState) {
     step();
     EXPECT_EQ(animator->currentStateName(), "Idle");
     EXPECT_FLOAT_EQ(enemy->transform().localPosition().y, 1.0f);  // the attack's last pose this frame
-    animator->play("Attack");  // a second attack starts over and calls again
+    animator->play("Attack");                                     // a second attack starts over and calls again
     step();
     EXPECT_EQ(recorder->calls.size(), 2u);
 }
@@ -102,7 +102,9 @@ TEST_F(AnimatorTest, AStateWithAFadeBlendsInOverItsFadeTime) {
     step();
     animator->play("High");
     EXPECT_EQ(animator->fadingStateName(), "Low");
-    struct Frame { float weight, y; };
+    struct Frame {
+        float weight, y;
+    };
     for (Frame f : {Frame{0.25f, 0.5f}, Frame{0.5f, 1}, Frame{0.75f, 1.5f}, Frame{1, 2}}) {
         step();
         EXPECT_NEAR(animator->currentWeight(), f.weight, 1e-5f);

@@ -51,8 +51,9 @@ TEST(ClipFileTest, ReadsCurvesAndEventsAndNamesTheClipAfterItsFile) {
 
 TEST(ClipFileTest, ExplicitNameAndLength) {
     std::string error;
-    auto clip = AnimationClip::parse(R"({"name": "Attack", "length": 2, "events": [{"time": 1, "function": "ExecuteAttack"}]})",
-                                     "Attack.json", "file", error);
+    auto clip =
+        AnimationClip::parse(R"({"name": "Attack", "length": 2, "events": [{"time": 1, "function": "ExecuteAttack"}]})",
+                             "Attack.json", "file", error);
     ASSERT_TRUE(clip) << error;
     EXPECT_EQ(clip->name, "Attack");
     EXPECT_FLOAT_EQ(clip->length(), 2.0f);
@@ -68,13 +69,16 @@ TEST(ClipFileTest, BadFilesNameTheFieldAndTheProblem) {
          "clip.json:1: curves[0].property: unknown property \"colour.a\""},
         {R"({"curves": [{"property": "color.a", "keys": [[0, 1], [0.5, 2], [0.25, 3]]}]})",
          "clip.json:1: curves[0]: key 2: times must not go down"},
-        {R"({"curves": [{"property": "color.a", "keys": []}]})", "clip.json:1: curves[0]: a curve needs at least one key"},
+        {R"({"curves": [{"property": "color.a", "keys": []}]})",
+         "clip.json:1: curves[0]: a curve needs at least one key"},
         {R"({"curves": [{"property": "color.a", "keys": [[-1, 0]]}]})", "clip.json:1: curves[0]: key 0: time must be"},
-        {R"({"curves": [{"property": "color.a", "keys": [[0, "high"]]}]})", "clip.json:1: curves[0].keys[0][1]: expected a number"},
+        {R"({"curves": [{"property": "color.a", "keys": [[0, "high"]]}]})",
+         "clip.json:1: curves[0].keys[0][1]: expected a number"},
         {R"({"curves": [{"property": "fillAmount", "keys": [[0, 1]]}, {"property": "fillAmount", "keys": [[0, 0]]}]})",
          "clip.json:1: curves[1]: a second curve for property fillAmount"},
         {R"({"curves": [{"keys": [[0, 1]]}]})", "clip.json:1: curves[0].property: missing"},
-        {R"({"wrapMode": "PingPong"})", "clip.json:1: wrapMode: is \"PingPong\", expected one of Once, Loop, ClampForever"},
+        {R"({"wrapMode": "PingPong"})",
+         "clip.json:1: wrapMode: is \"PingPong\", expected one of Once, Loop, ClampForever"},
         {R"({"length": 0.5, "events": [{"time": 0.8, "function": "Hit"}]})",
          "clip.json:1: events: an event at 0.800000 lies past the clip's length"},
         {R"({"events": [{"time": 0.1}]})", "clip.json:1: events[0].function: missing"},

@@ -27,7 +27,9 @@ TEST(TransformTrack, StepLinearAndCubicSplineBetweenKeys) {
                       {Vec4(0), Vec4(0), Vec4(0), Vec4(0), Vec4(4, 0, 0, 0), Vec4(0)});
     auto steep = flat;
     steep.values[2] = Vec4(6, 0, 0, 0);
-    struct Case { float time, step, linear, flat, steep; };
+    struct Case {
+        float time, step, linear, flat, steep;
+    };
     // Hermite at s = 0.5 over a span of 2: 0.5 * 4 + 0.125 * 2 * 6 = 3.5.
     for (Case c : {Case{0, 0, 0, 0, 0}, Case{1.5f, 0, 1, 0.625f, 2.3125f}, Case{2, 0, 2, 2, 3.5f},
                    Case{2.999f, 0, 3.998f, 4, 4}, Case{3, 4, 4, 4, 4}, Case{9, 4, 4, 4, 4}}) {
@@ -49,10 +51,15 @@ TEST(TransformTrack, RotationsBlendSphericallyTheShortWay) {
 }
 
 TEST(TransformTrack, ClipRefusesTracksWithBadKeys) {
-    struct Case { const char* what; TransformTrack track; const char* error; };
+    struct Case {
+        const char* what;
+        TransformTrack track;
+        const char* error;
+    };
     std::vector<Case> cases = {
         {"no keys", track(TrackTarget::Scale, Interpolation::Linear, {}, {}), "at least one key"},
-        {"falling times", track(TrackTarget::Scale, Interpolation::Linear, {1, 0}, {Vec4(1), Vec4(1)}), "never go down"},
+        {"falling times", track(TrackTarget::Scale, Interpolation::Linear, {1, 0}, {Vec4(1), Vec4(1)}),
+         "never go down"},
         {"spline short of tangents", track(TrackTarget::Scale, Interpolation::CubicSpline, {0, 1}, {Vec4(1), Vec4(1)}),
          "2 keys need 6 values"},
         {"not finite", track(TrackTarget::Scale, Interpolation::Step, {0}, {Vec4(NAN)}), "finite"},

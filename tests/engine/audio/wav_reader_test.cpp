@@ -118,7 +118,9 @@ struct Malformed {
 
 std::vector<Malformed> malformedFiles() {
     std::vector<Malformed> cases;
-    auto add = [&](const char* what, const WavBytes& w, const char* expected) { cases.push_back({what, w.bytes, expected}); };
+    auto add = [&](const char* what, const WavBytes& w, const char* expected) {
+        cases.push_back({what, w.bytes, expected});
+    };
     auto withData = [](WavBytes w, std::uint32_t declared, std::size_t actual) {
         w.tag("data");
         w.u32(declared);

@@ -33,7 +33,10 @@ public:
     void onActivated() override { note("activated", activated); }
     void onDeactivated() override { note("deactivated", deactivated); }
     void onStart() override { note("start", started); }
-    void onUpdate() override { ++updates; note("update", updated); }
+    void onUpdate() override {
+        ++updates;
+        note("update", updated);
+    }
     void onDestroyed() override { note("destroyed", destroyed); }
 
 private:

@@ -22,8 +22,8 @@ TEST_F(Lifecycle, NewTreeRunsCreatedActivatedPerComponentParentsFirstThenStartTh
     record(root, "R2");
     recordedDetached("Child", &root.transform());
     world.addToScene(root);
-    EXPECT_EQ(take(), (Trace{"R1.created", "R1.activated", "R2.created", "R2.activated", "Child.created",
-                             "Child.activated"}));
+    EXPECT_EQ(take(),
+              (Trace{"R1.created", "R1.activated", "R2.created", "R2.activated", "Child.created", "Child.activated"}));
     frames.step();
     EXPECT_EQ(take(), (Trace{"R1.start", "R2.start", "Child.start", "R1.update", "R2.update", "Child.update"}));
     frames.step();
@@ -134,9 +134,9 @@ TEST_F(Lifecycle, ChangesMadeByAnUpdateHookTakeEffectInTheOrderDocumented) {
     world.addToScene(waiting);
     record(a).updated = [&](Recorder& r) {
         if (r.updates != 2) return;
-        laterOff.setActive(false);     // no update for it this frame
-        world.destroy(laterDoomed);    // still updates: destruction is at the end of the frame
-        waiting.setActive(true);       // starts and updates next frame
+        laterOff.setActive(false);          // no update for it this frame
+        world.destroy(laterDoomed);         // still updates: destruction is at the end of the frame
+        waiting.setActive(true);            // starts and updates next frame
         record(world.createObject("New"));  // likewise
     };
     record(laterOff);

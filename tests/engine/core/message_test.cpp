@@ -33,11 +33,26 @@ public:
     void note(const std::string& what) {
         if (calls) calls->push_back(gameObject().name() + "." + classInfo().name + "." + what);
     }
-    void ChangeHealth(int amount) { lastInt = amount; note("ChangeHealth"); }
-    void SetSpeed(float speed) { lastFloat = speed; note("SetSpeed"); }
-    void SetHitter(Shooter* s) { hitter = s; note("SetHitter"); }
-    void HitObject(const HitRecord& hit) { hitPoint = hit.point; note("HitObject"); }
-    void Say(const std::string& text) { said = text; note("Say"); }
+    void ChangeHealth(int amount) {
+        lastInt = amount;
+        note("ChangeHealth");
+    }
+    void SetSpeed(float speed) {
+        lastFloat = speed;
+        note("SetSpeed");
+    }
+    void SetHitter(Shooter* s) {
+        hitter = s;
+        note("SetHitter");
+    }
+    void HitObject(const HitRecord& hit) {
+        hitPoint = hit.point;
+        note("HitObject");
+    }
+    void Say(const std::string& text) {
+        said = text;
+        note("Say");
+    }
     void Ping() { note("Ping"); }
 
     static void describe(ClassBuilder<Target>& c) {
@@ -137,8 +152,8 @@ INSTANTIATE_TEST_SUITE_P(Conversion, FloatToIntegerHandler,
                          ::testing::Values(FloatToInt{2.5f, 2}, FloatToInt{3.5f, 4}, FloatToInt{-1.5f, -2},
                                            FloatToInt{-2.5f, -2}, FloatToInt{0.5f, 0}, FloatToInt{2.4999998f, 2},
                                            FloatToInt{2.5000002f, 3}, FloatToInt{-0.4f, 0}, FloatToInt{-7.6f, -8},
-                                           FloatToInt{40.0f, 40}, FloatToInt{3e9f, INT_MAX},
-                                           FloatToInt{-3e9f, INT_MIN}, FloatToInt{NAN, 0}));
+                                           FloatToInt{40.0f, 40}, FloatToInt{3e9f, INT_MAX}, FloatToInt{-3e9f, INT_MIN},
+                                           FloatToInt{NAN, 0}));
 
 TEST_F(Message, OtherConversionsAreExplicit) {
     auto& t = head.addComponent<Target>();

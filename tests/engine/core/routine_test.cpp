@@ -111,9 +111,8 @@ TEST_P(ScaledWait, ResumesInTheFirstFrameWhoseTimeReachesTheWaitNeverTheSameFram
 INSTANTIATE_TEST_SUITE_P(Waits, ScaledWait,
                          ::testing::Values(WaitCase{0, 1.0 / 60, 1}, WaitCase{1.0f / 60, 1.0 / 60, 1},
                                            WaitCase{0.5f, 1.0 / 60, 30}, WaitCase{2.0f, 1.0 / 60, 120},
-                                           WaitCase{0.1f, 0.03, 4}, WaitCase{1.0f, 0.25, 4},
-                                           WaitCase{0.25f, 0.1, 3}, WaitCase{0.3f, 0.1, 3},
-                                           WaitCase{-1.0f, 1.0 / 60, 1}));
+                                           WaitCase{0.1f, 0.03, 4}, WaitCase{1.0f, 0.25, 4}, WaitCase{0.25f, 0.1, 3},
+                                           WaitCase{0.3f, 0.1, 3}, WaitCase{-1.0f, 1.0 / 60, 1}));
 
 TEST_F(RoutineTest, WaitOfTheCurrentFrameTimeResumesInTheNextFrame) {
     for (double dt : {1.0 / 60, 1.0 / 30, 0.0123, 0.1}) {

@@ -178,8 +178,14 @@ TEST_F(WorldTest, TreeChangeStampRisesAlongTheAncestorsForEveryChangeInTheSubtre
         std::function<void()> change;
     };
     const Case cases[] = {
-        {"leaf moved", [&] { leaf.transform().setLocalPosition({1, 2, 3}); }},
-        {"leaf scaled", [&] { leaf.transform().setLocalScale({2, 2, 2}); }},
+        {"leaf moved",
+         [&] {
+             leaf.transform().setLocalPosition({1, 2, 3});
+         }},
+        {"leaf scaled",
+         [&] {
+             leaf.transform().setLocalScale({2, 2, 2});
+         }},
         {"leaf turned off", [&] { leaf.setActive(false); }},
         {"leaf turned on", [&] { leaf.setActive(true); }},
         {"component added", [&] { leaf.addComponent<Plain>(); }},

@@ -33,7 +33,8 @@ TEST(InputMap, FileEntriesReplaceTheirNamesAndLeaveTheRest) {
     InputMapResult r = parseInputMap(R"({"inputs": [
         {"name": "Fire1", "buttons": [{"key": "space"}]},
         {"name": "Dash", "buttons": [{"padButton": "leftstick", "pad": "any"}], "sensitivity": 10}
-    ]})", "map.json");
+    ]})",
+                                     "map.json");
     ASSERT_TRUE(r.ok()) << r.errors.front();
     ASSERT_NE(r.map.find("Fire1"), nullptr);
     EXPECT_EQ(r.map.find("Fire1")->buttons, std::vector<ButtonBinding>{ButtonBinding::ofKey(Key::Space)});
@@ -90,8 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                       BadBinding{"\"axes\": [{\"padAxis\": \"leftx\", \"deadZone\": 2}]", "axes[0].deadZone"},
                       BadBinding{"\"axes\": [{\"padAxis\": \"leftz\"}]", "axes[0].padAxis"},
                       BadBinding{"\"axes\": [{\"mouse\": \"x\", \"speed\": 1}]", "axes[0].speed"},
-                      BadBinding{"\"gravity\": -1", "gravity"},
-                      BadBinding{"\"snap\": \"yes\"", "snap"},
+                      BadBinding{"\"gravity\": -1", "gravity"}, BadBinding{"\"snap\": \"yes\"", "snap"},
                       BadBinding{"\"button\": []", "button: unknown field"}));
 
 TEST(InputMap, DuplicateAndNamelessEntriesAreErrors) {
@@ -99,7 +99,8 @@ TEST(InputMap, DuplicateAndNamelessEntriesAreErrors) {
         {"name": "Fire1", "buttons": [{"key": "space"}]},
         {"name": "Fire1", "buttons": [{"key": "z"}]},
         {"buttons": [{"key": "x"}]}
-    ]})", "m.json");
+    ]})",
+                                     "m.json");
     ASSERT_EQ(r.errors.size(), 2u);
     EXPECT_NE(r.errors[0].find("inputs[1]"), std::string::npos) << r.errors[0];
     EXPECT_NE(r.errors[0].find("already defined"), std::string::npos) << r.errors[0];

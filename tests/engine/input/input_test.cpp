@@ -64,8 +64,9 @@ INSTANTIATE_TEST_SUITE_P(
         ButtonScript{"key", "{\"frame\": 1, \"keyDown\": \"left ctrl\"}\n{\"frame\": 3, \"keyUp\": \"left ctrl\"}"},
         ButtonScript{"mouse", "[{\"frame\": 1, \"mouseDown\": 0}, {\"frame\": 3, \"mouseUp\": 0}]"},
         ButtonScript{"pad", "{\"frame\": 1, \"padDown\": \"a\", \"pad\": 0}\n{\"frame\": 3, \"padUp\": \"a\"}"},
-        ButtonScript{"trigger", "{\"frame\": 1, \"padAxis\": \"righttrigger\", \"value\": 0.8}\n"
-                                "{\"frame\": 3, \"padAxis\": \"righttrigger\", \"value\": 0.2}"},
+        ButtonScript{"trigger",
+                     "{\"frame\": 1, \"padAxis\": \"righttrigger\", \"value\": 0.8}\n"
+                     "{\"frame\": 3, \"padAxis\": \"righttrigger\", \"value\": 0.2}"},
         ButtonScript{"touch", "{\"frame\": 1, \"touchBegin\": 7, \"at\": [10, 10]}\n{\"frame\": 3, \"touchEnd\": 7}"},
         ButtonScript{"by time", "{\"time\": 0.1, \"press\": \"Fire1\"}\n{\"time\": 0.3, \"release\": \"Fire1\"}"}),
     [](const auto& testCase) {
@@ -76,8 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(InputTest, PressAndReleaseWithinOneFrameReadAsBothButNotHeld) {
-    useScript("{\"frame\": 2, \"tap\": \"Submit\"}\n"
-              "{\"frame\": 3, \"keyDown\": \"return\"}\n{\"frame\": 3, \"keyUp\": \"return\"}");
+    useScript(
+        "{\"frame\": 2, \"tap\": \"Submit\"}\n"
+        "{\"frame\": 3, \"keyDown\": \"return\"}\n{\"frame\": 3, \"keyUp\": \"return\"}");
     driver.step();
     EXPECT_EQ(buttons("Submit"), (Buttons{false, false, false}));
     driver.step();
@@ -89,8 +91,9 @@ TEST_F(InputTest, PressAndReleaseWithinOneFrameReadAsBothButNotHeld) {
 }
 
 TEST_F(InputTest, SecondBindingOfAHeldNameIsNoNewPress) {
-    useScript("{\"frame\": 1, \"keyDown\": \"left ctrl\"}\n{\"frame\": 2, \"mouseDown\": 0}\n"
-              "{\"frame\": 3, \"keyUp\": \"left ctrl\"}\n{\"frame\": 4, \"mouseUp\": 0}");
+    useScript(
+        "{\"frame\": 1, \"keyDown\": \"left ctrl\"}\n{\"frame\": 2, \"mouseDown\": 0}\n"
+        "{\"frame\": 3, \"keyUp\": \"left ctrl\"}\n{\"frame\": 4, \"mouseUp\": 0}");
     driver.step();
     EXPECT_TRUE(input.buttonPressed("Fire1"));
     driver.step();
@@ -119,7 +122,8 @@ TEST_F(InputTest, SmoothedAxisRisesAndFallsWhileRawJumps) {
 }
 
 TEST_F(InputTest, ReversingSnapsThroughZero) {
-    useScript("{\"frame\": 1, \"keyDown\": \"d\"}\n{\"frame\": 3, \"keyUp\": \"d\"}\n{\"frame\": 3, \"keyDown\": \"a\"}");
+    useScript(
+        "{\"frame\": 1, \"keyDown\": \"d\"}\n{\"frame\": 3, \"keyUp\": \"d\"}\n{\"frame\": 3, \"keyDown\": \"a\"}");
     driver.run(2);
     EXPECT_NEAR(input.axis("Horizontal"), 0.6f, 1e-5);
     driver.step();
@@ -137,9 +141,10 @@ TEST_F(InputTest, NamedAxisFromTheScriptIsSmoothedLikeKeys) {
 }
 
 TEST_F(InputTest, SticksAreImmediateAndEachPadDrivesItsOwnPlayer) {
-    useScript("{\"frame\": 1, \"padAxis\": \"leftx\", \"pad\": 1, \"value\": 1}\n"
-              "{\"frame\": 1, \"padAxis\": \"lefty\", \"pad\": 0, \"value\": 0.1}\n"
-              "{\"frame\": 2, \"padAxis\": \"lefty\", \"pad\": 0, \"value\": -0.595}");
+    useScript(
+        "{\"frame\": 1, \"padAxis\": \"leftx\", \"pad\": 1, \"value\": 1}\n"
+        "{\"frame\": 1, \"padAxis\": \"lefty\", \"pad\": 0, \"value\": 0.1}\n"
+        "{\"frame\": 2, \"padAxis\": \"lefty\", \"pad\": 0, \"value\": -0.595}");
     driver.step();
     EXPECT_FLOAT_EQ(input.axis("HorizontalPlayer2"), 1.0f);
     EXPECT_FLOAT_EQ(input.axisRaw("HorizontalPlayer2"), 1.0f);
@@ -152,8 +157,9 @@ TEST_F(InputTest, SticksAreImmediateAndEachPadDrivesItsOwnPlayer) {
 }
 
 TEST_F(InputTest, MouseMotionAndWheelLastOneFrame) {
-    useScript("{\"frame\": 1, \"mouseMove\": [100, 50]}\n{\"frame\": 2, \"mouseMove\": [110, 45]}\n"
-              "{\"frame\": 2, \"wheel\": -1}");
+    useScript(
+        "{\"frame\": 1, \"mouseMove\": [100, 50]}\n{\"frame\": 2, \"mouseMove\": [110, 45]}\n"
+        "{\"frame\": 2, \"wheel\": -1}");
     driver.step();
     EXPECT_NEAR(input.axisRaw("Mouse X"), 10.0f, 1e-5);  // 100 pixels from the start at 0 × 0.1
     driver.step();
@@ -182,9 +188,10 @@ TEST_F(InputTest, UnknownNameLogsOnceAndReadsAsNothing) {
 }
 
 TEST_F(InputTest, TouchesMoveThePointerAndHoldThePrimaryButton) {
-    useScript("{\"frame\": 1, \"touchBegin\": 3, \"at\": [200, 100]}\n"
-              "{\"frame\": 2, \"touchMove\": 3, \"at\": [250, 120]}\n"
-              "{\"frame\": 3, \"touchEnd\": 3}");
+    useScript(
+        "{\"frame\": 1, \"touchBegin\": 3, \"at\": [200, 100]}\n"
+        "{\"frame\": 2, \"touchMove\": 3, \"at\": [250, 120]}\n"
+        "{\"frame\": 3, \"touchEnd\": 3}");
     driver.step();
     EXPECT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.touch(0).phase, TouchPhase::Began);
@@ -217,12 +224,13 @@ TEST_F(InputTest, AFingerLiftedAndPutDownInOneFrameIsANewTouch) {
 
 TEST_F(InputTest, WithMultiTouchOffOnlyTheFirstFingerCounts) {
     input.setMultiTouchEnabled(false);
-    useScript("{\"frame\": 1, \"touchBegin\": 1, \"at\": [10, 10]}\n"
-              "{\"frame\": 1, \"touchBegin\": 2, \"at\": [500, 10]}\n"
-              "{\"frame\": 2, \"touchEnd\": 1}\n"
-              "{\"frame\": 3, \"touchMove\": 2, \"at\": [600, 10]}\n"
-              "{\"frame\": 4, \"touchEnd\": 2}\n"
-              "{\"frame\": 5, \"touchBegin\": 2, \"at\": [700, 10]}");
+    useScript(
+        "{\"frame\": 1, \"touchBegin\": 1, \"at\": [10, 10]}\n"
+        "{\"frame\": 1, \"touchBegin\": 2, \"at\": [500, 10]}\n"
+        "{\"frame\": 2, \"touchEnd\": 1}\n"
+        "{\"frame\": 3, \"touchMove\": 2, \"at\": [600, 10]}\n"
+        "{\"frame\": 4, \"touchEnd\": 2}\n"
+        "{\"frame\": 5, \"touchBegin\": 2, \"at\": [700, 10]}");
     driver.step();
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.touch(0).id, 1);

@@ -42,8 +42,8 @@ inline ::testing::AssertionResult sameAngles(Vec3 actual, Vec3 expected, float t
     for (int i = 0; i < 3; ++i) {
         float d = std::fmod(std::fabs(actual[i] - expected[i]), 360.0f);
         if (std::min(d, 360.0f - d) > tolerance)
-            return ::testing::AssertionFailure() << "got " << ::testing::PrintToString(actual) << ", expected "
-                                                 << ::testing::PrintToString(expected);
+            return ::testing::AssertionFailure()
+                   << "got " << ::testing::PrintToString(actual) << ", expected " << ::testing::PrintToString(expected);
     }
     return ::testing::AssertionSuccess();
 }

@@ -23,18 +23,17 @@ TEST_P(EulerConvention, TurnsTheAxesAsTheWorldConventionSays) {
     EXPECT_TRUE(near(q * kRight, GetParam().right));
     EXPECT_TRUE(near(q * kUp, GetParam().up));
 }
-INSTANTIATE_TEST_SUITE_P(
-    Worked, EulerConvention,
-    ::testing::Values(
-        // Positive X pitches forward down.
-        EulerAxes{{30, 0, 0}, {0, -0.5f, 0.8660254f}, {1, 0, 0}, {0, 0.8660254f, 0.5f}},
-        // Positive Y turns right.
-        EulerAxes{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
-        EulerAxes{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
-        // Yaw is outermost: the pitched forward is then turned right.
-        EulerAxes{{30, 90, 0}, {0.8660254f, -0.5f, 0}, {0, 0, -1}, {0.5f, 0.8660254f, 0}},
-        // Roll comes first: the rolled right axis is then pitched.
-        EulerAxes{{90, 0, 90}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}}));
+INSTANTIATE_TEST_SUITE_P(Worked, EulerConvention,
+                         ::testing::Values(
+                             // Positive X pitches forward down.
+                             EulerAxes{{30, 0, 0}, {0, -0.5f, 0.8660254f}, {1, 0, 0}, {0, 0.8660254f, 0.5f}},
+                             // Positive Y turns right.
+                             EulerAxes{{0, 90, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+                             EulerAxes{{0, 0, 90}, {0, 0, 1}, {0, 1, 0}, {-1, 0, 0}},
+                             // Yaw is outermost: the pitched forward is then turned right.
+                             EulerAxes{{30, 90, 0}, {0.8660254f, -0.5f, 0}, {0, 0, -1}, {0.5f, 0.8660254f, 0}},
+                             // Roll comes first: the rolled right axis is then pitched.
+                             EulerAxes{{90, 0, 90}, {0, -1, 0}, {0, 0, 1}, {-1, 0, 0}}));
 
 class EulerRoundTrip : public ::testing::TestWithParam<Vec3> {};
 
@@ -48,8 +47,8 @@ TEST_P(EulerRoundTrip, AnglesComeBackModulo360) {
 }
 INSTANTIATE_TEST_SUITE_P(Worked, EulerRoundTrip,
                          ::testing::Values(Vec3(0, 0, 0), Vec3(30, 0, 0), Vec3(0, 90, 0), Vec3(10, 20, 30),
-                                           Vec3(-45, 170, -10), Vec3(89, 0, 0), Vec3(0, 359, 0),
-                                           Vec3(45, 45, 45), Vec3(-89.5f, 12, 0), Vec3(5, -120, 200)));
+                                           Vec3(-45, 170, -10), Vec3(89, 0, 0), Vec3(0, 359, 0), Vec3(45, 45, 45),
+                                           Vec3(-89.5f, 12, 0), Vec3(5, -120, 200)));
 
 TEST(MathTest, StraightUpOrDownKeepsTheRotation) {
     for (Vec3 e : {Vec3(90, 30, 0), Vec3(-90, 0, 45), Vec3(90, 10, 20)}) {
@@ -120,9 +119,9 @@ TEST(MathTest, RoundToEvenTakesExactHalvesToTheEvenNeighbour) {
         double value;
         int rounded;
     };
-    for (Case c : {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{-0.5, 0}, Case{-1.5, -2},
-                   Case{-2.5, -2}, Case{2.49, 2}, Case{2.51, 3}, Case{-7.6, -8}, Case{1e10, INT_MAX},
-                   Case{-1e10, INT_MIN}, Case{NAN, 0}}) {
+    for (Case c :
+         {Case{0.5, 0}, Case{1.5, 2}, Case{2.5, 2}, Case{3.5, 4}, Case{-0.5, 0}, Case{-1.5, -2}, Case{-2.5, -2},
+          Case{2.49, 2}, Case{2.51, 3}, Case{-7.6, -8}, Case{1e10, INT_MAX}, Case{-1e10, INT_MIN}, Case{NAN, 0}}) {
         EXPECT_EQ(roundToEven(c.value), c.rounded) << c.value;
         EXPECT_EQ(roundToEven(static_cast<float>(c.value)), c.rounded) << c.value;
     }

@@ -22,7 +22,8 @@ public:
     int floats(const std::vector<float>& data, int components) {
         static const char* kTypes[] = {"", "SCALAR", "VEC2", "VEC3", "VEC4"};
         int view = addView(data.data(), data.size() * 4);
-        Json a = {{"bufferView", view}, {"componentType", 5126},
+        Json a = {{"bufferView", view},
+                  {"componentType", 5126},
                   {"count", data.size() / static_cast<std::size_t>(components)},
                   {"type", components == 16 ? "MAT4" : kTypes[components]}};
         if (components == 3) {  // positions need their bounds
@@ -40,8 +41,8 @@ public:
     int ushorts(const std::vector<std::uint16_t>& data, const char* type) {
         int view = addView(data.data(), data.size() * 2);
         std::size_t per = std::string(type) == "VEC4" ? 4 : 1;
-        return push("accessors", {{"bufferView", view}, {"componentType", 5123}, {"count", data.size() / per},
-                                  {"type", type}});
+        return push("accessors",
+                    {{"bufferView", view}, {"componentType", 5123}, {"count", data.size() / per}, {"type", type}});
     }
 
     int material(const std::vector<float>& baseColor, const std::vector<float>& emission = {0, 0, 0}) {
@@ -78,7 +79,8 @@ public:
         Json a = {{"name", name}, {"channels", Json::array()}, {"samplers", Json::array()}};
         for (const Channel& c : channels) {
             a["samplers"].push_back({{"input", c.input}, {"output", c.output}, {"interpolation", c.interpolation}});
-            a["channels"].push_back({{"sampler", a["samplers"].size() - 1}, {"target", {{"node", c.node}, {"path", c.path}}}});
+            a["channels"].push_back(
+                {{"sampler", a["samplers"].size() - 1}, {"target", {{"node", c.node}, {"path", c.path}}}});
         }
         return push("animations", a);
     }
@@ -117,8 +119,8 @@ public:
 
     static void write(const std::filesystem::path& file, const std::string& text) { std::ofstream(file) << text; }
     static void write(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes) {
-        std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
+        std::ofstream(file, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     }
 
 private:
@@ -139,6 +141,7 @@ private:
         d["buffers"] = Json::array({{{"byteLength", bin_.size()}, {"uri", uri}}});
         return d;
     }
+
 public:
     static std::string base64(const std::vector<std::uint8_t>& in) {
         static const char* k = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

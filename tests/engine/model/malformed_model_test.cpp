@@ -58,18 +58,17 @@ TEST_F(MalformedModel, EachFaultIsAClearErrorNamingFileAndPlace) {
         {"lines", [] { return with(triangle(), [](Json& d) { d["meshes"][0]["primitives"][0]["mode"] = 1; }); },
          "drawing mode 1 is not supported (triangles only)"},
         {"animation of a missing node",
-         [] {
-             return with(twoJointSkin(), [](Json& d) { d["animations"][0]["channels"][0]["target"]["node"] = 9; });
-         },
+         [] { return with(twoJointSkin(), [](Json& d) { d["animations"][0]["channels"][0]["target"]["node"] = 9; }); },
          "animation \"Bend\" channel 0: targets node 9, but the file has 3 nodes"},
         {"too few key values",
-         [] { return with(twoJointSkin(), [](Json& d) { d["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; }); },
+         [] {
+             return with(twoJointSkin(),
+                         [](Json& d) { d["animations"][0]["samplers"][0]["interpolation"] = "CUBICSPLINE"; });
+         },
          "animation \"Bend\" channel 0 output: 2 values for 2 key times (needs 6)"},
-        {"joint past the skin",
-         [] { return with(twoJointSkin(), [](Json& d) { d["skins"][0]["joints"] = {0}; }); },
+        {"joint past the skin", [] { return with(twoJointSkin(), [](Json& d) { d["skins"][0]["joints"] = {0}; }); },
          "mesh \"Body\": vertex 1 names joint 1 of skin \"skin 0\", which has 1"},
-        {"node with two parents",
-         [] { return with(twoJointSkin(), [](Json& d) { d["nodes"][2]["children"] = {0}; }); },
+        {"node with two parents", [] { return with(twoJointSkin(), [](Json& d) { d["nodes"][2]["children"] = {0}; }); },
          "node 0 has more than one parent"},
         {"buffer outside the folder", [] { return triangle().gltfNaming("../secret.bin"); },
          "lies outside the model's folder"},
@@ -92,11 +91,16 @@ TEST_F(MalformedModel, MissingFilesAndClipsSayWhatIsMissing) {
     content.write("broken.gltf", "]");
     content.write("skin2.clips.json", R"({"Walk": {"wrapMode": "Loop"}})");
     GltfBuilder::write(content.root() / "skin2.gltf", twoJointSkin().gltf());
-    struct Lookup { const char* type; const char* path; const char* message; };
-    for (Lookup l : {Lookup{"model", "walker.glb", "missing asset \"walker.glb\""},
-                     Lookup{"animation", "skin.gltf#Walk", "model \"skin.gltf\" has no animation \"Walk\" (it has Bend)"},
-                     Lookup{"animation", "broken.gltf#Walk", "broken.gltf: not a readable glTF file"},
-                     Lookup{"model", "skin2.gltf", "skin2.clips.json:1: Walk: no clip of that name"}}) {
+    struct Lookup {
+        const char* type;
+        const char* path;
+        const char* message;
+    };
+    for (Lookup l :
+         {Lookup{"model", "walker.glb", "missing asset \"walker.glb\""},
+          Lookup{"animation", "skin.gltf#Walk", "model \"skin.gltf\" has no animation \"Walk\" (it has Bend)"},
+          Lookup{"animation", "broken.gltf#Walk", "broken.gltf: not a readable glTF file"},
+          Lookup{"model", "skin2.gltf", "skin2.clips.json:1: Walk: no clip of that name"}}) {
         SCOPED_TRACE(l.path);
         std::string error;
         EXPECT_FALSE(assets.load(l.type, l.path, error));

@@ -45,7 +45,7 @@ GltfBuilder twoJointSkin(const char* interpolation) {
     int mesh = b.mesh("Body", {{"POSITION", pos}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}}, idx);
     // Column-major inverse bind matrices: Root at rest is the identity, Tip
     // stands one unit up.
-    int ibm = b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1,  //
+    int ibm = b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
                         1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
                        16);
     int tip = b.node({{"name", "Tip"}, {"translation", {0, 1, 0}}});

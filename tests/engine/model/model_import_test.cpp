@@ -33,7 +33,8 @@ TEST_F(ModelImport, TriangleReadsTheSameFromEachFileFormInEngineAxes) {
         expectNear(tri.vertices[2], {0, 1, 0});
         EXPECT_EQ(tri.indices, (std::vector<std::uint32_t>{0, 2, 1}));
         // Still facing +Z: cross(b − a, c − a) of the stored triangle.
-        Vec3 n = glm::cross(tri.vertices[tri.indices[1]] - tri.vertices[0], tri.vertices[tri.indices[2]] - tri.vertices[0]);
+        Vec3 n =
+            glm::cross(tri.vertices[tri.indices[1]] - tri.vertices[0], tri.vertices[tri.indices[2]] - tri.vertices[0]);
         EXPECT_GT(n.z, 0);
         const ModelMaterial& m = model->materials.at(0);
         EXPECT_EQ(m.baseColor, (Color{1, 0, 0, 1}));
@@ -132,7 +133,8 @@ TEST_F(ModelImport, MoreThanFourWeightsKeepTheFourLargestWithOneWarning) {
     int w0 = b.floats({0.1f, 0.3f, 0.05f, 0.2f, 1, 0, 0, 0, 1, 0, 0, 0}, 4);
     int j1 = b.ushorts({4, 5, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "VEC4");
     int w1 = b.floats({0.25f, 0.1f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 4);
-    int mesh = b.mesh("Many", {{"POSITION", pos}, {"JOINTS_0", j0}, {"WEIGHTS_0", w0}, {"JOINTS_1", j1}, {"WEIGHTS_1", w1}});
+    int mesh =
+        b.mesh("Many", {{"POSITION", pos}, {"JOINTS_0", j0}, {"WEIGHTS_0", w0}, {"JOINTS_1", j1}, {"WEIGHTS_1", w1}});
     std::vector<int> joints;
     for (int i = 0; i < 6; ++i) joints.push_back(b.node({{"name", "J" + std::to_string(i)}}));
     int skin = b.skin(joints, -1);  // no inverse bind matrices: identities
@@ -148,7 +150,8 @@ TEST_F(ModelImport, MoreThanFourWeightsKeepTheFourLargestWithOneWarning) {
     EXPECT_NEAR(m.weights[0].w, 0.1f / 0.85f, 1e-6f);
     EXPECT_NEAR(m.weights[0].x + m.weights[0].y + m.weights[0].z + m.weights[0].w, 1, 1e-6f);
     ASSERT_EQ(model->warnings.size(), 1u);
-    EXPECT_NE(model->warnings[0].find("mesh \"Many\": some vertices have more than four joint weights"), std::string::npos);
+    EXPECT_NE(model->warnings[0].find("mesh \"Many\": some vertices have more than four joint weights"),
+              std::string::npos);
     place("A", "many.gltf");
     place("B", "many.gltf");
     EXPECT_EQ(world.log().count(LogLevel::Warning), 1u);

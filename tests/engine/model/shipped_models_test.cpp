@@ -18,8 +18,11 @@ TEST(ShippedModels, LoadWithTheirSkeletonsClipsAndEvents) {
         {"walker.glb", 10, {"Idle", "Walk", "Attack", "Hit", "Death", "Spawn"}, "Walk", 0.3f},
         {"brute.glb", 10, {"Idle", "Walk", "Attack", "Hit", "Death", "Spawn"}, "Idle", 0.35f},
         {"drone.glb", 0, {"Fly", "Attack", "Hit", "Death", "Spawn"}, "Fly", 0.25f},
-        {"pistol.glb", 0, {}, nullptr, -1}, {"crate.glb", 0, {}, nullptr, -1}, {"barrel.glb", 0, {}, nullptr, -1},
-        {"lamp.glb", 0, {}, nullptr, -1},   {"fence.glb", 0, {}, nullptr, -1},
+        {"pistol.glb", 0, {}, nullptr, -1},
+        {"crate.glb", 0, {}, nullptr, -1},
+        {"barrel.glb", 0, {}, nullptr, -1},
+        {"lamp.glb", 0, {}, nullptr, -1},
+        {"fence.glb", 0, {}, nullptr, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

@@ -51,7 +51,10 @@ TEST_F(SkinAnimation, SkinnedVertexFollowsTheJointsAtHalfTime) {
     // Half way through a 90° turn: Root stands at 45°. glTF turns +y towards
     // its −x, the engine's +x.
     float r = std::sqrt(2.0f);
-    struct Case { const char* interpolation; Vec3 tip, between; };
+    struct Case {
+        const char* interpolation;
+        Vec3 tip, between;
+    };
     for (Case c : {Case{"LINEAR", {r, r, 0}, {0, r, 0}}, Case{"STEP", {0, 2, 0}, {-1, 1, 0}}}) {
         SCOPED_TRACE(c.interpolation);
         Model& m = walker(c.interpolation);
@@ -68,7 +71,8 @@ TEST_F(SkinAnimation, SkinnedVertexFollowsTheJointsAtHalfTime) {
         Bounds b = skin->worldBounds();
         for (std::size_t v = 0; v < 3; ++v) {
             Vec3 p = skin->transform().transformPoint(posed(*skin, v));
-            EXPECT_TRUE(glm::all(glm::lessThanEqual(b.min, p + 1e-4f)) && glm::all(glm::lessThanEqual(p, b.max + 1e-4f)))
+            EXPECT_TRUE(glm::all(glm::lessThanEqual(b.min, p + 1e-4f)) &&
+                        glm::all(glm::lessThanEqual(p, b.max + 1e-4f)))
                 << "vertex " << v;
         }
         world.destroy(m.gameObject());
@@ -84,7 +88,7 @@ TEST_F(SkinAnimation, PosingTheSameClipOnACopyMovesOnlyTheCopy) {
     auto* a = m.node("Body")->gameObject().getComponent<SkinnedMesh>();
     auto* b = copy.transform().find("Body")->gameObject().getComponent<SkinnedMesh>();
     EXPECT_NEAR(posed(*a, 1).y, 2 * std::cos(glm::radians(9.0f)), 1e-4f);  // 0.1 s in: 9°
-    EXPECT_NEAR(posed(*b, 1).x, 2, 1e-4f);                                // 90°: lying along +x
+    EXPECT_NEAR(posed(*b, 1).x, 2, 1e-4f);                                 // 90°: lying along +x
     EXPECT_GT(b->worldBounds().min.x, 3);                                  // around the copy at x = 5
     EXPECT_LT(a->worldBounds().max.x, 3);
 }
@@ -119,7 +123,7 @@ TEST_F(SkinAnimation, AnimatorAboveTheModelPosesItThroughItsRootAndHearsTheEvent
     EXPECT_EQ(heard.releases, 1);
     Quat turn = look.transform().find("Root")->localRotation();
     EXPECT_NEAR(glm::degrees(glm::angle(turn)), 18, 1e-3f);  // 0.2 of 90°
-    GameObject& copy = world.instantiate(enemy);  // the copy's animator poses the copy's model
+    GameObject& copy = world.instantiate(enemy);             // the copy's animator poses the copy's model
     copy.getComponent<Animator>()->play("Bend", 1.0f);
     driver.step();
     EXPECT_NEAR(glm::degrees(glm::angle(copy.transform().find("Look/Root")->localRotation())), 90, 1e-3f);

@@ -84,12 +84,13 @@ TEST_P(RaycastShapes, GiveTheExactPointAndNormal) {
 const float kRoot3 = std::sqrt(0.75f);
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RaycastShapes,
-    ::testing::Values(ShapeCase{"scaled ball, off centre", {{0, 0.5f, 0}, {0, 0, 1}}, {0, 0.5f, 10 - kRoot3}, {0, 0.5f, -kRoot3}},
-                      ShapeCase{"turned box", {{0, 0, 20}, {0, 0, 1}}, {0, 0, 28}, {0, 0, -1}},
-                      ShapeCase{"turned box from the side", {{-5, 0.2f, 31}, {1, 0, 0}}, {-0.5f, 0.2f, 31}, {-1, 0, 0}},
-                      ShapeCase{"capsule tip", {{0, 0, 40}, {0, 0, 1}}, {0, 0, 48.5f}, {0, 0, -1}},
-                      ShapeCase{"capsule side", {{0, 5, 50.7f}, {0, -1, 0}}, {0, 0.5f, 50.7f}, {0, 1, 0}},
-                      ShapeCase{"offset box under a scaled parent", {{0, 0, 60}, {0, 0, 1}}, {0, 0, 67}, {0, 0, -1}}),
+    ::testing::Values(
+        ShapeCase{"scaled ball, off centre", {{0, 0.5f, 0}, {0, 0, 1}}, {0, 0.5f, 10 - kRoot3}, {0, 0.5f, -kRoot3}},
+        ShapeCase{"turned box", {{0, 0, 20}, {0, 0, 1}}, {0, 0, 28}, {0, 0, -1}},
+        ShapeCase{"turned box from the side", {{-5, 0.2f, 31}, {1, 0, 0}}, {-0.5f, 0.2f, 31}, {-1, 0, 0}},
+        ShapeCase{"capsule tip", {{0, 0, 40}, {0, 0, 1}}, {0, 0, 48.5f}, {0, 0, -1}},
+        ShapeCase{"capsule side", {{0, 5, 50.7f}, {0, -1, 0}}, {0, 0.5f, 50.7f}, {0, 1, 0}},
+        ShapeCase{"offset box under a scaled parent", {{0, 0, 60}, {0, 0, 1}}, {0, 0, 67}, {0, 0, -1}}),
     [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
 TEST_F(Raycast, SkipsTriggersUnlessAsked) {

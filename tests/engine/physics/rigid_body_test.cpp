@@ -131,15 +131,15 @@ TEST_P(Explosions, PushAwayFromTheApparentCentreFallingOffWithDistance) {
 }
 
 const float kHalfRoot2 = std::sqrt(0.5f);
-INSTANTIATE_TEST_SUITE_P(
-    Blasts, Explosions,
-    ::testing::Values(BlastCase{"half way out", {0, 0, -1}, 2, 0, {0, 0, 5}},
-                      BlastCase{"lifted", {0, 0, -1}, 2, 1, Vec3{0, kHalfRoot2, kHalfRoot2} * 5.0f},
-                      BlastCase{"at the edge", {0, 0, -2}, 2, 0, {0, 0, 0}},
-                      BlastCase{"beyond the edge", {3, 0, 0}, 2, 0, {0, 0, 0}},
-                      BlastCase{"no radius: full force far away", {-100, 0, 0}, 0, 0, {10, 0, 0}},
-                      BlastCase{"at the centre", {0, 0, 0}, 2, 0, {0, 10, 0}}),
-    [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
+INSTANTIATE_TEST_SUITE_P(Blasts, Explosions,
+                         ::testing::Values(BlastCase{"half way out", {0, 0, -1}, 2, 0, {0, 0, 5}},
+                                           BlastCase{
+                                               "lifted", {0, 0, -1}, 2, 1, Vec3{0, kHalfRoot2, kHalfRoot2} * 5.0f},
+                                           BlastCase{"at the edge", {0, 0, -2}, 2, 0, {0, 0, 0}},
+                                           BlastCase{"beyond the edge", {3, 0, 0}, 2, 0, {0, 0, 0}},
+                                           BlastCase{"no radius: full force far away", {-100, 0, 0}, 0, 0, {10, 0, 0}},
+                                           BlastCase{"at the centre", {0, 0, 0}, 2, 0, {0, 10, 0}}),
+                         [](const auto& testCase) { return "Case" + std::to_string(testCase.index); });
 
 TEST_F(RigidBodies, StandStillWhileTimeStandsStill) {
     RigidBody& body = crate({0, 0, 0});
@@ -190,7 +190,8 @@ TEST(RigidBodyDeterminism, TwoRunsOfOneSceneEndAlike) {
         std::vector<Transform*> crates;
         for (int i = 0; i < 8; ++i) {
             GameObject& c = world.createObject("Crate");
-            c.transform().setPosition({0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.1f * static_cast<float>(i)});
+            c.transform().setPosition(
+                {0.3f * static_cast<float>(i % 3), 1.0f + 1.1f * static_cast<float>(i), 0.1f * static_cast<float>(i)});
             c.transform().setEulerAngles({7.0f * static_cast<float>(i), 13, 0});
             c.addComponent<BoxCollider>();
             c.addComponent<RigidBody>();

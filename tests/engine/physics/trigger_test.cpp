@@ -131,8 +131,7 @@ TEST_F(Triggers, AHandlerThatSwitchesOffALaterVisitorStopsItsEntry) {
     first.transform().setPosition({0, 0, 0});
     second.transform().setPosition({0.2f, 0, 0});
     probe->setEnabled(false);
-    auto& switcher = static_cast<Switcher&>(
-        trigger->gameObject().attach(std::make_unique<Switcher>()));
+    auto& switcher = static_cast<Switcher&>(trigger->gameObject().attach(std::make_unique<Switcher>()));
     switcher.victim = &second;
     frames(1);
     ASSERT_EQ(switcher.entered.size(), 1u);

@@ -40,9 +40,19 @@ TEST_F(ApplicationTest, OpensWebAddressesAsOneArgumentOfXdgOpen) {
 
 TEST_F(ApplicationTest, RefusesEveryOtherAddressWithAWarning) {
     const char* refused[] = {
-        "file:///etc/passwd", "javascript:alert(1)", "JavaScript://example.com", "mailto:a@b.c",
-        "ftp://example.com", "example.com", "", "https://", "https:///path", "https:example.com",
-        "https://exa mple.com", "https://example.com/\nInjected: line", "https://example.com/\x7f",
+        "file:///etc/passwd",
+        "javascript:alert(1)",
+        "JavaScript://example.com",
+        "mailto:a@b.c",
+        "ftp://example.com",
+        "example.com",
+        "",
+        "https://",
+        "https:///path",
+        "https:example.com",
+        "https://exa mple.com",
+        "https://example.com/\nInjected: line",
+        "https://example.com/\x7f",
     };
     for (const char* address : refused) {
         Log& log = world.log();

@@ -166,8 +166,8 @@ TEST_P(FailedWrite, LeavesTheOldFileIntactAndNoTemporaryFile) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, FailedWrite,
-                         ::testing::Values(AtomicWriteStep::CreateTemp, AtomicWriteStep::Write,
-                                           AtomicWriteStep::Sync, AtomicWriteStep::Rename));
+                         ::testing::Values(AtomicWriteStep::CreateTemp, AtomicWriteStep::Write, AtomicWriteStep::Sync,
+                                           AtomicWriteStep::Rename));
 
 TEST_F(PreferencesTest, FolderThatCannotBeMadeIsAFailedSave) {
     Testing::writeText(dir / "blocker", "a file where a folder should be");
@@ -191,12 +191,16 @@ class ScopedEnv {
 public:
     ScopedEnv(const char* name, const char* value) : name_(name) {
         if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value, 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
     }
     ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
+        if (old_)
+            ::setenv(name_, old_->c_str(), 1);
+        else
+            ::unsetenv(name_);
     }
 
 private:
@@ -211,8 +215,8 @@ TEST(ConfigDir, FollowsXdgConfigHomeThenHome) {
         const char* expected;
     };
     for (const Case& c : {Case{"/xdg", "/home/u", "/xdg/kelvane"}, Case{nullptr, "/home/u", "/home/u/.config/kelvane"},
-                          Case{"relative/dir", "/home/u", "/home/u/.config/kelvane"}, Case{"", "/home/u", "/home/u/.config/kelvane"},
-                          Case{nullptr, nullptr, ""}}) {
+                          Case{"relative/dir", "/home/u", "/home/u/.config/kelvane"},
+                          Case{"", "/home/u", "/home/u/.config/kelvane"}, Case{nullptr, nullptr, ""}}) {
         ScopedEnv xdg("XDG_CONFIG_HOME", c.xdg);
         ScopedEnv home("HOME", c.home);
         EXPECT_EQ(userConfigDir(), std::filesystem::path(c.expected)) << (c.xdg ? c.xdg : "(unset)");

@@ -85,7 +85,8 @@ TEST_P(CameraView, TheMatricesAgreeWithTheScreenPoints) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Views, CameraView,
-                         ::testing::Values(View{{0, 0, 0}, {0, 0, 0}, 1280, 720}, View{{3, 2, -5}, {20, 45, 0}, 800, 400},
+                         ::testing::Values(View{{0, 0, 0}, {0, 0, 0}, 1280, 720},
+                                           View{{3, 2, -5}, {20, 45, 0}, 800, 400},
                                            View{{-1, 10, 4}, {-30, 200, 10}, 720, 1280}));
 
 class MainCamera : public ::testing::Test {

@@ -69,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(Meshes, RendererMesh,
                          ::testing::Values(MeshCase{"cube", true, false, false}, MeshCase{"quad", true, false, false},
                                            MeshCase{"", false, false, false},
                                            MeshCase{"meshes/rock.gltf", false, true, false},
-                                           MeshCase{"Cube", false, false, true}, MeshCase{"barrel", false, false, true}));
+                                           MeshCase{"Cube", false, false, true},
+                                           MeshCase{"barrel", false, false, true}));
 
 }  // namespace
 }  // namespace Kelvane::Engine

@@ -42,7 +42,8 @@ protected:
         GameObject& b = world().createObject(name, &canvas.transform());
         auto& rt = b.addComponent<RectTransform>();
         rt.setSizeDelta({200, 50});
-        rt.setAnchoredPosition({-150.0f + 300.0f * static_cast<float>(column), 100.0f - 80.0f * static_cast<float>(row)});
+        rt.setAnchoredPosition(
+            {-150.0f + 300.0f * static_cast<float>(column), 100.0f - 80.0f * static_cast<float>(row)});
         b.addComponent<Image>();
         b.addComponent<Button>().addListener([this, name] { clicks.push_back(name); });
         GameObject& label = world().createObject("Text", &b.transform());
@@ -66,7 +67,9 @@ struct Move {
 };
 
 Move key(const char* name, Key k) { return {name, InputEvent::keyDown(k), InputEvent::keyUp(k)}; }
-Move dpad(const char* name, PadButton b, int pad) { return {name, InputEvent::padDown(pad, b), InputEvent::padUp(pad, b)}; }
+Move dpad(const char* name, PadButton b, int pad) {
+    return {name, InputEvent::padDown(pad, b), InputEvent::padUp(pad, b)};
+}
 Move stick(const char* name, PadAxis axis, float value) {
     return {name, InputEvent::padAxisMoved(0, axis, value), InputEvent::padAxisMoved(0, axis, 0)};
 }

@@ -42,14 +42,15 @@ TEST_P(AssetPaths, PathsOutsideTheContentFolderAreRefusedBeforeAnyFileIsRead) {
     std::filesystem::remove(content / "link");
 }
 
-INSTANTIATE_TEST_SUITE_P(Refused, AssetPaths,
-                         ::testing::Values(RefusedPath{"../outside.pic", "leaves the content folder"},
-                                           RefusedPath{"pictures/../../outside.pic", "leaves the content folder"},
-                                           RefusedPath{"/etc/hostname", "is absolute"},
-                                           RefusedPath{"pictures\\a.pic", "'/' separators"},
-                                           RefusedPath{"link/outside.pic", "leads outside the content folder through a symbolic link"},
-                                           RefusedPath{std::string_view("pictures/a\0.pic", 15), "path \"pictures/a\\0.pic\" holds a NUL character"},
-                                           RefusedPath{"", "empty path"}));
+INSTANTIATE_TEST_SUITE_P(
+    Refused, AssetPaths,
+    ::testing::Values(RefusedPath{"../outside.pic", "leaves the content folder"},
+                      RefusedPath{"pictures/../../outside.pic", "leaves the content folder"},
+                      RefusedPath{"/etc/hostname", "is absolute"}, RefusedPath{"pictures\\a.pic", "'/' separators"},
+                      RefusedPath{"link/outside.pic", "leads outside the content folder through a symbolic link"},
+                      RefusedPath{std::string_view("pictures/a\0.pic", 15),
+                                  "path \"pictures/a\\0.pic\" holds a NUL character"},
+                      RefusedPath{"", "empty path"}));
 
 TEST_F(AssetRegistryTest, FailuresSayWhy) {
     write("pictures/bad.pic", "bad");
@@ -60,11 +61,12 @@ TEST_F(AssetRegistryTest, FailuresSayWhy) {
         const char* path;
         const char* reason;
     };
-    for (const Case& c : {Case{"testpicture", "pictures/none.pic", "missing asset \"pictures/none.pic\""},
-                          Case{"testpicture", "pictures/bad.pic", "cannot load asset \"pictures/bad.pic\": not a test picture"},
-                          Case{"sound", "pictures/good.pic", "no loader for asset type \"sound\""},
-                          Case{"testpicture", "pictures/folder", "asset \"pictures/folder\": "},
-                          Case{"testpicture", "pictures/folder", "is a folder, not a file"}}) {
+    for (const Case& c :
+         {Case{"testpicture", "pictures/none.pic", "missing asset \"pictures/none.pic\""},
+          Case{"testpicture", "pictures/bad.pic", "cannot load asset \"pictures/bad.pic\": not a test picture"},
+          Case{"sound", "pictures/good.pic", "no loader for asset type \"sound\""},
+          Case{"testpicture", "pictures/folder", "asset \"pictures/folder\": "},
+          Case{"testpicture", "pictures/folder", "is a folder, not a file"}}) {
         std::string error;
         EXPECT_EQ(assets.load(c.type, c.path, error), nullptr);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;

@@ -60,18 +60,13 @@ TEST_P(JsonDocumentMalformed, NamesTheLineAndWhatIsWrong) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, JsonDocumentMalformed,
     ::testing::Values(Malformed{"{\n  \"a\": 1,\n  \"b\": tru\n}", 3, "expected a value"},
-                      Malformed{"{\"a\": 1,\n}", 2, "expected a key"},
-                      Malformed{"[1,\n2,\n]", 3, "expected a value"},
+                      Malformed{"{\"a\": 1,\n}", 2, "expected a key"}, Malformed{"[1,\n2,\n]", 3, "expected a value"},
                       Malformed{"{\"a\": 1\n\"b\": 2}", 2, "expected ',' or '}'"},
                       Malformed{"{\"a\": 1, \"b\": 2,\n \"a\": 3}", 2, "the key \"a\" appears twice"},
-                      Malformed{"[\"abc\n\"]", 1, "control character"},
-                      Malformed{"[\"\\x\"]", 1, "unknown escape"},
-                      Malformed{"[\"\\ud800\"]", 1, "lone high surrogate"},
-                      Malformed{"[01]", 1, "cannot start with 0"},
-                      Malformed{"[1.]", 1, "after '.'"},
-                      Malformed{"[1]\n/* open", 2, "never closed"},
-                      Malformed{"[1] [2]", 1, "after the end"},
-                      Malformed{"", 1, "the end of the text"},
+                      Malformed{"[\"abc\n\"]", 1, "control character"}, Malformed{"[\"\\x\"]", 1, "unknown escape"},
+                      Malformed{"[\"\\ud800\"]", 1, "lone high surrogate"}, Malformed{"[01]", 1, "cannot start with 0"},
+                      Malformed{"[1.]", 1, "after '.'"}, Malformed{"[1]\n/* open", 2, "never closed"},
+                      Malformed{"[1] [2]", 1, "after the end"}, Malformed{"", 1, "the end of the text"},
                       Malformed{"[\"open", 1, "never closed"}));
 
 TEST(JsonDocument, DuplicateKeysAreFoundInLargeObjectsToo) {

@@ -65,8 +65,9 @@ TEST(NumberChars, FallbackWritesShortestRoundTrip) {
 }
 
 TEST(NumberChars, FallbackReadsAsFromChars) {
-    const char* texts[] = {"0", "-0", "12.5", "-3e2", "1e400", "-1e400", "1e-400", ".5", "5.", "1e", "1.5e+3x",
-                           "0x1p3", "+1", " 1", "inf", "-Infinity", "nan", "-", "", "e5", "-.e1", "00012"};
+    const char* texts[] = {"0",   "-0", "12.5",    "-3e2",  "1e400", "-1e400", "1e-400", ".5",
+                           "5.",  "1e", "1.5e+3x", "0x1p3", "+1",    " 1",     "inf",    "-Infinity",
+                           "nan", "-",  "",        "e5",    "-.e1",  "00012"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         const char* end = text + std::strlen(text);

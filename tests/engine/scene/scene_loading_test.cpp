@@ -57,7 +57,8 @@ protected:
         write("pictures/hero.pic", "hero pixels");
         write("levels/level.json", kLevel);
         write("levels/other.json", R"({"objects": [{"name": "Other"}]})");
-        write("scenes.json", R"({"start": "Level", "scenes": {"Level": "levels/level.json", "Other": "levels/other.json"}})");
+        write("scenes.json",
+              R"({"start": "Level", "scenes": {"Level": "levels/level.json", "Other": "levels/other.json"}})");
         ASSERT_TRUE(files.readSceneList().empty());
     }
     Everything& everything() {
@@ -203,7 +204,8 @@ TEST_F(SceneLoading, AFailedLoadLeavesTheCurrentSceneRunning) {
     Ref<GameObject> player(world.find("Player"));
     std::size_t before = world.objectCount();
     // Bad near the end, after objects were built.
-    write("levels/other.json", R"({"objects": [{"name": "Other"}, {"name": "Broken", "components": [{"class": "Nope"}]}]})");
+    write("levels/other.json",
+          R"({"objects": [{"name": "Other"}, {"name": "Broken", "components": [{"class": "Nope"}]}]})");
     world.loadScene("Other");
     world.step(1.0 / 60);
     world.step(1.0 / 60);  // the half-built trees are freed too

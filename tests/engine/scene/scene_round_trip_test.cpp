@@ -87,8 +87,8 @@ protected:
         EventArgument text{EventArgument::Kind::String, 0, 0, false, "hello"};
         EventArgument who{EventArgument::Kind::Object};
         who.object.reset(&spawn);
-        e.specialFunctions.calls = {call(door, "Hit", five),  call(door, "Hit", half), call(door, "Toggle", yes),
-                                    call(door, "Say", text),  call(door, "Follow", who), call(player, "Ping")};
+        e.specialFunctions.calls = {call(door, "Hit", five), call(door, "Hit", half),   call(door, "Toggle", yes),
+                                    call(door, "Say", text), call(door, "Follow", who), call(player, "Ping")};
     }
 };
 

@@ -33,18 +33,18 @@ SceneFixture::SceneFixture() : content(freshFolder()), assets(content) {
     Receiver::staticClass();
     Everything::staticClass();
     AbstractPart::staticClass();
-    assets.registerLoader(TestPicture::kAssetType, [this](const std::filesystem::path& file, std::string& error)
-                                                       -> std::shared_ptr<Asset> {
-        ++loaderCalls;
-        std::string text = read(file);
-        if (text.rfind("bad", 0) == 0) {
-            error = "not a test picture";
-            return nullptr;
-        }
-        auto picture = std::make_shared<TestPicture>();
-        picture->contents = text;
-        return picture;
-    });
+    assets.registerLoader(TestPicture::kAssetType,
+                          [this](const std::filesystem::path& file, std::string& error) -> std::shared_ptr<Asset> {
+                              ++loaderCalls;
+                              std::string text = read(file);
+                              if (text.rfind("bad", 0) == 0) {
+                                  error = "not a test picture";
+                                  return nullptr;
+                              }
+                              auto picture = std::make_shared<TestPicture>();
+                              picture->contents = text;
+                              return picture;
+                          });
 }
 
 SceneFixture::~SceneFixture() {

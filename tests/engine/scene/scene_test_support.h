@@ -72,8 +72,8 @@ public:
     Ref<GameObject> target;
     Ref<Transform> anchor;
     Ref<Receiver> receiver;
-    Ref<GameObject> prefab;          // a template
-    Ref<Receiver> prefabReceiver;    // a component on a template's root
+    Ref<GameObject> prefab;        // a template
+    Ref<Receiver> prefabReceiver;  // a component on a template's root
     AssetRef<TestPicture> picture;
     Area area;
     std::vector<Area> areas;

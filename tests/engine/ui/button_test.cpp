@@ -125,8 +125,16 @@ TEST_F(ButtonTest, AListenerMayReplaceTheListenersDuringAClick) {
     // The hide button pattern: each click swaps the listener for another.
     std::vector<std::string> seen;
     std::function<void()> start, stop;
-    start = [&] { seen.push_back("start"); button->removeAllListeners(); button->addListener(stop); };
-    stop = [&] { seen.push_back("stop"); button->removeAllListeners(); button->addListener(start); };
+    start = [&] {
+        seen.push_back("start");
+        button->removeAllListeners();
+        button->addListener(stop);
+    };
+    stop = [&] {
+        seen.push_back("stop");
+        button->removeAllListeners();
+        button->addListener(start);
+    };
     button->removeAllListeners();
     button->addListener(start);
     clickAt(at);

@@ -60,7 +60,11 @@ TEST_F(DrawOrderTest, ActivationDestructionAndSortingOrderChangesKeepTheDocument
         {"B's canvas disabled", [&] { canvasOf(b).setEnabled(false); }, {"D", "A", "C"}},
         {"C moved below all", [&] { canvasOf(c).setSortingOrder(-2); }, {"C", "D", "A"}},
         {"B's canvas enabled again", [&] { canvasOf(b).setEnabled(true); }, {"C", "D", "A", "B"}},
-        {"A toggled off and on within a frame", [&] { a.setActive(false); a.setActive(true); },
+        {"A toggled off and on within a frame",
+         [&] {
+             a.setActive(false);
+             a.setActive(true);
+         },
          {"C", "D", "A", "B"}},
         // Gone from the moment its destruction is asked for.
         {"A destroyed", [&] { world.destroy(a); }, {"C", "D", "B"}},
@@ -70,11 +74,12 @@ TEST_F(DrawOrderTest, ActivationDestructionAndSortingOrderChangesKeepTheDocument
         {"D moved on top", [&] { canvasOf(d).setSortingOrder(5); }, {"C", "B", "E", "D"}},
         {"B cloned", [&] { clone = &world.instantiate(b); }, {"C", "B", "E", "B(Clone)", "D"}},
         // A component's destruction waits for the end of the frame.
-        {"E's canvas destroyed", [&] { world.destroy(canvasOf(*e)); }, {"C", "B", "B(Clone)", "D"},
+        {"E's canvas destroyed",
+         [&] { world.destroy(canvasOf(*e)); },
+         {"C", "B", "B(Clone)", "D"},
          {"C", "B", "E", "B(Clone)", "D"}},
         {"the clone ties with D", [&] { canvasOf(*clone).setSortingOrder(5); }, {"C", "B", "D", "B(Clone)"}},
-        {"D back to 0: after B in scene order", [&] { canvasOf(d).setSortingOrder(0); },
-         {"C", "B", "D", "B(Clone)"}},
+        {"D back to 0: after B in scene order", [&] { canvasOf(d).setSortingOrder(0); }, {"C", "B", "D", "B(Clone)"}},
         // Sorting what was there by the new orders alone would keep C first.
         {"C to 0: after B in scene order", [&] { canvasOf(c).setSortingOrder(0); }, {"B", "C", "D", "B(Clone)"}},
     });

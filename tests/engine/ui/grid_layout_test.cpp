@@ -19,7 +19,9 @@ protected:
         grid->setSpacing({5, 2});
         for (int i = 0; i < 5; ++i) element("Ammo" + std::to_string(i), *gridObject, {0, 0}, {50, 50});
     }
-    Rect cell(int i) const { return gridObject->transform().child(i)->gameObject().getComponent<RectTransform>()->screenRect(); }
+    Rect cell(int i) const {
+        return gridObject->transform().child(i)->gameObject().getComponent<RectTransform>()->screenRect();
+    }
 
     GameObject* gridObject = nullptr;
     GridLayoutGroup* grid = nullptr;

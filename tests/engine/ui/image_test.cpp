@@ -15,7 +15,11 @@ TEST_F(ImageTest, FillAmountStaysWithinZeroAndOne) {
         float set;
         float read;
     };
-    const Case cases[] = {{0.6f, 0.6f}, {-0.5f, 0}, {1.5f, 1}, {0, 0}, {1, 1},
+    const Case cases[] = {{0.6f, 0.6f},
+                          {-0.5f, 0},
+                          {1.5f, 1},
+                          {0, 0},
+                          {1, 1},
                           {std::numeric_limits<float>::quiet_NaN(), 0},
                           {std::numeric_limits<float>::infinity(), 1}};
     Image& img = world.createObject("Full").addComponent<Image>();

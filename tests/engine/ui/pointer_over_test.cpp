@@ -82,13 +82,13 @@ TEST_F(PointerOverTest, OnlyElementsThatCatchThePointerCount) {
     const Vec2 resume(400, 260), panel(200, 400), reload(690, 60), score(20, 580), outside(790, 590);
     world.find("PauseCanvas")->setActive(true);
     EXPECT_TRUE(overAt(resume));
-    EXPECT_FALSE(overAt(panel));    // the pause panel lets the pointer through
+    EXPECT_FALSE(overAt(panel));  // the pause panel lets the pointer through
     EXPECT_TRUE(overAt(reload));
-    EXPECT_FALSE(overAt(score));    // texts that let the pointer through
+    EXPECT_FALSE(overAt(score));  // texts that let the pointer through
     EXPECT_FALSE(overAt(outside));
 
     world.find("PauseCanvas")->setActive(false);
-    EXPECT_FALSE(overAt(resume));   // the crosshair there lets it through; the health bar is in the world
+    EXPECT_FALSE(overAt(resume));  // the crosshair there lets it through; the health bar is in the world
 
     world.find("GameCanvas/ButtonReload")->getComponent<Image>()->setEnabled(false);
     EXPECT_FALSE(overAt(reload));

@@ -59,8 +59,8 @@ TEST_F(SdlInputSourceTest, MousePositionCountsFromTheBottomLeft) {
 }
 
 TEST_F(SdlInputSourceTest, MouseButtonsPressWhereTheyWentDown) {
-    auto events = push({button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 20),
-                        button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20)});
+    auto events = push(
+        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 20), button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20)});
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].position, Vec2(10, 579));
     EXPECT_EQ(events[1].type, InputEvent::Type::MouseButtonDown);
@@ -70,8 +70,8 @@ TEST_F(SdlInputSourceTest, MouseButtonsPressWhereTheyWentDown) {
 }
 
 TEST_F(SdlInputSourceTest, KeyPressAndReleaseWithoutRepeats) {
-    auto events = push({key(SDL_KEYDOWN, SDL_SCANCODE_W), key(SDL_KEYDOWN, SDL_SCANCODE_W, 1),
-                        key(SDL_KEYUP, SDL_SCANCODE_W)});
+    auto events =
+        push({key(SDL_KEYDOWN, SDL_SCANCODE_W), key(SDL_KEYDOWN, SDL_SCANCODE_W, 1), key(SDL_KEYUP, SDL_SCANCODE_W)});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, InputEvent::Type::KeyDown);
     EXPECT_EQ(events[0].key, Key::W);
@@ -123,11 +123,19 @@ TEST_F(SdlInputSourceTest, DrivesTheContentInputMap) {
 
 TEST(SdlKeyMap, ScancodesMapToTheKeysOfTheSamePlace) {
     const std::pair<SDL_Scancode, Key> cases[] = {
-        {SDL_SCANCODE_A, Key::A},           {SDL_SCANCODE_Z, Key::Z},           {SDL_SCANCODE_1, Key::Num1},
-        {SDL_SCANCODE_9, Key::Num9},        {SDL_SCANCODE_0, Key::Num0},        {SDL_SCANCODE_F12, Key::F12},
-        {SDL_SCANCODE_KP_9, Key::Keypad9},  {SDL_SCANCODE_KP_0, Key::Keypad0},  {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
-        {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_KP_ENTER, Key::KeypadEnter},
-        {SDL_SCANCODE_ESCAPE, Key::Escape}, {SDL_SCANCODE_GRAVE, Key::Backquote},
+        {SDL_SCANCODE_A, Key::A},
+        {SDL_SCANCODE_Z, Key::Z},
+        {SDL_SCANCODE_1, Key::Num1},
+        {SDL_SCANCODE_9, Key::Num9},
+        {SDL_SCANCODE_0, Key::Num0},
+        {SDL_SCANCODE_F12, Key::F12},
+        {SDL_SCANCODE_KP_9, Key::Keypad9},
+        {SDL_SCANCODE_KP_0, Key::Keypad0},
+        {SDL_SCANCODE_LCTRL, Key::LeftCtrl},
+        {SDL_SCANCODE_RSHIFT, Key::RightShift},
+        {SDL_SCANCODE_KP_ENTER, Key::KeypadEnter},
+        {SDL_SCANCODE_ESCAPE, Key::Escape},
+        {SDL_SCANCODE_GRAVE, Key::Backquote},
     };
     for (auto [code, expected] : cases) {
         auto k = keyFromScancode(code);

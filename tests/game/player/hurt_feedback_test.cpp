@@ -24,8 +24,8 @@ TEST(HurtJolt, TurnsTheCameraByATenthOfTheOffsetAndAHitByThreeTenthsOfThat) {
         int x, y;
         Vec3 hurt, hit;
     };
-    for (const Case c : {Case{-300, 199, {-30, 19.9f, -9}, {-9, 5.97f, -9}}, Case{299, -200, {29.9f, -20, 8.97f},
-                                                                                 {8.97f, -6, 8.97f}}}) {
+    for (const Case c : {Case{-300, 199, {-30, 19.9f, -9}, {-9, 5.97f, -9}},
+                         Case{299, -200, {29.9f, -20, 8.97f}, {8.97f, -6, 8.97f}}}) {
         for (int i = 0; i < 3; ++i) {
             EXPECT_NEAR(hurtJolt(c.x, c.y)[i], c.hurt[i], 1e-4f) << c.x << "," << c.y;
             EXPECT_NEAR(hitJolt(c.x, c.y)[i], c.hit[i], 1e-4f) << c.x << "," << c.y;

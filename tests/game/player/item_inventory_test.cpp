@@ -57,13 +57,9 @@ TEST(InventorySelection, NextItemFollowsTheSlotRules) {
         std::vector<int> next;  // itemIndex after each NextItem
     };
     const Case cases[] = {
-        {"ABC", 0, 0, {1, 2, 0, 1}},
-        {".B.", 1, 1, {-1, 1, -1}},  // no wrap to slots before the old one
-        {"XA.", 0, 1, {0}},
-        {".BC", 1, 2, {1}},  // the last slot wraps to the first occupied
-        {"A.C", 0, 0, {2, 0}},
-        {"...", -1, -1, {-1, -1}},
-        {"", -1, -1, {-1}},
+        {"ABC", 0, 0, {1, 2, 0, 1}}, {".B.", 1, 1, {-1, 1, -1}},  // no wrap to slots before the old one
+        {"XA.", 0, 1, {0}},          {".BC", 1, 2, {1}},          // the last slot wraps to the first occupied
+        {"A.C", 0, 0, {2, 0}},       {"...", -1, -1, {-1, -1}},  {"", -1, -1, {-1}},
     };
     for (const Case& c : cases) {
         ItemLevel level;

@@ -225,7 +225,8 @@ TEST_F(Shooting, DamageEffectsFaceTheHitNormalAndSpreadScattersThePellets) {
     shoot();
     points.clear();
     for (GameObject* root : rig.game.world().rootObjects())
-        if (root->name() == "Spark(Clone)") points.insert({root->transform().position().x, root->transform().position().y});
+        if (root->name() == "Spark(Clone)")
+            points.insert({root->transform().position().x, root->transform().position().y});
     EXPECT_GT(points.size(), 2u);
 }
 

@@ -85,14 +85,14 @@ TEST_P(NextWeaponChoice, SelectsTheNextSlotWithAmmunitionOrFallsBackToTheDefault
     EXPECT_EQ(rig.player->weaponIndex, c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Slots, NextWeaponChoice,
-    ::testing::Values(NextWeaponCase{"an empty special is skipped", {8, 0, 5}, 0, 2},
-                      NextWeaponCase{"past the last slot back to the default", {8, 0, 5}, 2, 0},
-                      NextWeaponCase{"an empty slot is skipped", {8, -1, 5}, 0, 2},
-                      NextWeaponCase{"the default even when empty", {0, 3, 0}, 1, 0},
-                      NextWeaponCase{"no second pass over the earlier slots", {8, 4, 6, 0}, 2, 0},
-                      NextWeaponCase{"a special with ammunition follows a special", {8, 4, 6}, 1, 2}));
+INSTANTIATE_TEST_SUITE_P(Slots, NextWeaponChoice,
+                         ::testing::Values(NextWeaponCase{"an empty special is skipped", {8, 0, 5}, 0, 2},
+                                           NextWeaponCase{"past the last slot back to the default", {8, 0, 5}, 2, 0},
+                                           NextWeaponCase{"an empty slot is skipped", {8, -1, 5}, 0, 2},
+                                           NextWeaponCase{"the default even when empty", {0, 3, 0}, 1, 0},
+                                           NextWeaponCase{"no second pass over the earlier slots", {8, 4, 6, 0}, 2, 0},
+                                           NextWeaponCase{
+                                               "a special with ammunition follows a special", {8, 4, 6}, 1, 2}));
 
 TEST_F(WeaponSelection, NextWeaponShowsTheKeptMagazineOfTheNewSelectionWithItsReload) {
     KLVWeapon& rifle = rig.weapon("Rifle", 10);
@@ -242,7 +242,8 @@ TEST_P(SwitchWaitsTheFireRate, NoShotUntilTheNewSelectionHasCountedItsFireRate) 
 INSTANTIATE_TEST_SUITE_P(
     Switches, SwitchWaitsTheFireRate,
     ::testing::Values(SwitchCase{"next weapon", [](WeaponRig& rig, KLVWeapon&) { rig.player->NextWeapon(); }, 1},
-                      SwitchCase{"weapon pickup", [](WeaponRig& rig, KLVWeapon& p) { rig.player->PickupWeapon(&p); }, 1},
+                      SwitchCase{"weapon pickup", [](WeaponRig& rig, KLVWeapon& p) { rig.player->PickupWeapon(&p); },
+                                 1},
                       SwitchCase{"next weapon round to the default",
                                  [](WeaponRig& rig, KLVWeapon&) {
                                      rig.player->NextWeapon();

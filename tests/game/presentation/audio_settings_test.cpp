@@ -233,10 +233,8 @@ TEST_F(PlaySoundTest, PlaysThroughTheTaggedSourceOrElseItsOwn) {
         const char* heardOn;  // the object whose source played, or null for nothing
     };
     const Case cases[] = {
-        {"tagged source", "Sound", true, true, "Sound"},
-        {"empty tag", "", true, true, "own"},
-        {"tag of no object", "Nowhere", true, true, "own"},
-        {"no clip", "Sound", false, true, nullptr},
+        {"tagged source", "Sound", true, true, "Sound"},    {"empty tag", "", true, true, "own"},
+        {"tag of no object", "Nowhere", true, true, "own"}, {"no clip", "Sound", false, true, nullptr},
         {"nothing to play on", "", true, false, nullptr},
     };
     std::vector<KLVPlaySound*> players;

@@ -56,7 +56,7 @@ TEST(SlowMotion, ASpeedUpAndALongFrameReachTheirGoalsTheSameWay) {
     struct Case {
         const char* what;
         float targetSpeed;
-        double frame;    // unscaled seconds
+        double frame;     // unscaled seconds
         int stepsToGoal;  // frames until the time scale is exactly the target
     };
     for (const Case c : {Case{"speeding up to 2", 2, 1.0 / 60, 20}, Case{"one long frame", 0.5f, 0.2, 1}}) {

@@ -172,8 +172,8 @@ TEST_P(FractionalDamage, ArrivesAsTheNearestWholeNumberWithHalvesToEven) {
 
 INSTANTIATE_TEST_SUITE_P(ChangeHealth, FractionalDamage,
                          ::testing::Values(RoundingCase{-3.0f, 97}, RoundingCase{-2.5f, 98}, RoundingCase{-3.5f, 96},
-                                           RoundingCase{-0.5f, 100}, RoundingCase{-1.4f, 99},
-                                           RoundingCase{-1.6f, 98}, RoundingCase{2.5f, 102}));
+                                           RoundingCase{-0.5f, 100}, RoundingCase{-1.4f, 99}, RoundingCase{-1.6f, 98},
+                                           RoundingCase{2.5f, 102}));
 
 class DamageAreas : public ::testing::Test {
 protected:

@@ -20,7 +20,8 @@ Animator& enemyAnimator(KLVEnemy& enemy, std::initializer_list<std::string_view>
         auto clip = std::make_shared<AnimationClip>();
         clip->name = std::string(state);
         clip->setLength(length);
-        if (release >= 0 && state != "Idle" && state != "Spawn" && state != "Dead") clip->event(release, "ExecuteAttack");
+        if (release >= 0 && state != "Idle" && state != "Spawn" && state != "Dead")
+            clip->event(release, "ExecuteAttack");
         animator.addState(std::string(state), clip);
     }
     return animator;

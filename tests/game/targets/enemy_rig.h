@@ -26,7 +26,7 @@ Engine::Animator& enemyAnimator(KLVEnemy& enemy, std::initializer_list<std::stri
 // An attack on a child object of the enemy, appended to its attack list.
 KLVAttackType& closeAttack(GameWorld& game, KLVEnemy& enemy, int damage, float range = 0.5f,
                            std::string animation = "Attack");
-KLVAttackType& projectileAttack(GameWorld& game, KLVEnemy& enemy, Engine::GameObject& projectileTemplate,
-                                int damage, float range = 0.5f);
+KLVAttackType& projectileAttack(GameWorld& game, KLVEnemy& enemy, Engine::GameObject& projectileTemplate, int damage,
+                                float range = 0.5f);
 
 }  // namespace Kelvane::Testing

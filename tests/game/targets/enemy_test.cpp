@@ -95,11 +95,13 @@ TEST_F(Enemy, ThreeAttacksAreUsedInOrderAdvancingOnlyWhenTheAnimationReleasesOne
     // An attack begins in the frame whose step draws a fresh delay.
     auto nextAttack = [&] {
         float previous = enemy.attackDelayCount;
-        EXPECT_TRUE(game.stepUntil([&] {
-            const bool drawn = enemy.attackDelayCount > previous;
-            previous = enemy.attackDelayCount;
-            return drawn;
-        }, 200));
+        EXPECT_TRUE(game.stepUntil(
+            [&] {
+                const bool drawn = enemy.attackDelayCount > previous;
+                previous = enemy.attackDelayCount;
+                return drawn;
+            },
+            200));
         return state(enemy);
     };
     EXPECT_EQ(nextAttack(), "A0");

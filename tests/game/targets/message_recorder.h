@@ -18,7 +18,7 @@ class MessageRecorder : public Engine::Component {
 public:
     struct Entry {
         std::string message;
-        float number = 0;  // the multiplier or the health change
+        float number = 0;               // the multiplier or the health change
         const void* subject = nullptr;  // the hitter, or the hit collider
     };
     std::vector<Entry> entries;

@@ -131,7 +131,7 @@ TEST(PickupHealth, GoesToTheSecondPlayerOnlyWhenItHasLessThanTheCollector) {
     };
     const Case cases[] = {
         {1, 5, 4, 5, 7}, {1, 5, 5, 8, 5}, {1, 5, 6, 8, 6},  // collected by player 1
-        {2, 5, 4, 8, 4}, {2, 4, 6, 7, 6},                    // by player 2: always player 1
+        {2, 5, 4, 8, 4}, {2, 4, 6, 7, 6},                   // by player 2: always player 1
     };
     for (const Case& c : cases) {
         GameWorld game;

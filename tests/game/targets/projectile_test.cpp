@@ -134,9 +134,9 @@ TEST_F(Projectile, AProjectileReachingThePlayerHurtsTheVictimAndShowsTheHurtEffe
         float hurtTimeCount;
         int playerAfter, secondAfter;
     };
-    for (const Case c : {Case{"one player", 5, -1, 0, 3, -1}, Case{"a tie goes to player 2", 5, 5, 0, 5, 3},
-                         Case{"the healthier first player", 5, 4, 0, 3, 4},
-                         Case{"inside the hurt window", 5, -1, 0.5f, 5, -1}}) {
+    for (const Case c :
+         {Case{"one player", 5, -1, 0, 3, -1}, Case{"a tie goes to player 2", 5, 5, 0, 5, 3},
+          Case{"the healthier first player", 5, 4, 0, 3, 4}, Case{"inside the hurt window", 5, -1, 0.5f, 5, -1}}) {
         SCOPED_TRACE(c.what);
         GameWorld local;
         KLVGameController& gc = local.controller();

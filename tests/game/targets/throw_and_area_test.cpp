@@ -49,8 +49,8 @@ TEST(Throw, PushesOnceInWorldAxesWhateverTheRotation) {
         const float step = PhysicsWorld::of(game.world())->fixedTimeStep();
         game.stepSeconds(0.1);
         // (0, 10, 0) ÷ 2 kg over one step; nothing more afterwards.
-        const std::string what = "euler " + std::to_string(euler.x) + "," + std::to_string(euler.y) + "," +
-                                 std::to_string(euler.z);
+        const std::string what =
+            "euler " + std::to_string(euler.x) + "," + std::to_string(euler.y) + "," + std::to_string(euler.z);
         expectNear(body.velocity(), {0, 5 * step, 0}, what);
         game.stepSeconds(0.2);
         expectNear(body.velocity(), {0, 5 * step, 0}, what);
