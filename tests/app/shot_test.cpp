@@ -1,6 +1,7 @@
 // `kelvane shot` draws a frame offscreen into a PNG without a display.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
 
 #include "engine/ui/picture.h"
@@ -13,7 +14,12 @@ using Kelvane::Test::runKelvane;
 
 TEST(KelvaneShot, WritesTheFrameAtTheGivenTimeAsAPicture) {
     const std::string file = Kelvane::Test::scratchFile("range.png");
+    // The program loads the system's GL driver, whose own allocations outlive
+    // the process under the leak checker of the sanitizer build; the engine's
+    // window code is leak-checked in process by the window tests.
+    ::setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
     auto r = runKelvane({"shot", "ShootingRange", "--seconds", "0.5", "--screen", "160x90", "--out", file});
+    ::unsetenv("ASAN_OPTIONS");
     if (r.status != 0 && r.err.find("no GL context") != std::string::npos) GTEST_SKIP() << r.err;
     ASSERT_EQ(r.status, 0) << r.err;
     std::string error;
