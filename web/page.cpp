@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 
+// The JavaScript inside EM_JS and EM_ASM is not C++: the formatter would
+// split its operators ("===" into "== =").
+// clang-format off
 namespace Kelvane::Web {
 
 namespace {
@@ -12,14 +15,13 @@ namespace {
 EM_JS(char*, pageText, (int which, const char* key), {
     var text = "";
     try {
-        if (which == 0)
-            text = window.location.search || "";
+        if (which == 0) text = window.location.search || "";
         else if (which == 1) {
             var v = window.localStorage.getItem(UTF8ToString(key));
-            text = v == = null ? "\u0001" : "=" + v;
+            text = v === null ? "\u0001" : "=" + v;
         } else if (which == 2) {
             text = "none";
-            if (typeof AL != = "undefined" && AL.currentCtx && AL.currentCtx.audioCtx)
+            if (typeof AL !== "undefined" && AL.currentCtx && AL.currentCtx.audioCtx)
                 text = AL.currentCtx.audioCtx.state;
         }
     } catch (e) {
@@ -42,7 +44,9 @@ std::string takeText(char* text) {
 std::string pageQuery() { return takeText(pageText(0, nullptr)); }
 
 bool touchScreen() {
-    return EM_ASM_INT({ return (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0; }) != 0;
+    return EM_ASM_INT({
+        return (navigator.maxTouchPoints > 0 || "ontouchstart" in window) ? 1 : 0;
+    }) != 0;
 }
 
 bool softwareGl() {
@@ -63,34 +67,29 @@ std::optional<std::string> storageRead(std::string_view key) {
 
 bool storageWrite(std::string_view key, std::string_view value) {
     std::string k(key), v(value);
-    return EM_ASM_INT(
-               {
-                   try {
-                       window.localStorage.setItem(UTF8ToString($0), UTF8ToString($1));
-                       return 1;
-                   } catch (e) {
-                       return 0;
-                   }
-               },
-               k.c_str(), v.c_str()) != 0;
+    return EM_ASM_INT({
+        try {
+            window.localStorage.setItem(UTF8ToString($0), UTF8ToString($1));
+            return 1;
+        } catch (e) {
+            return 0;
+        }
+    }, k.c_str(), v.c_str()) != 0;
 }
 
 void announceStarted(bool phone) {
-    EM_ASM(
-        {
-            if (Module.kelvaneStarted) Module.kelvaneStarted($0 != 0);
-        },
-        phone ? 1 : 0);
+    EM_ASM({
+        if (Module.kelvaneStarted) Module.kelvaneStarted($0 != 0);
+    }, phone ? 1 : 0);
 }
 
 void announceFailure(const std::string& reason) {
-    EM_ASM(
-        {
-            if (Module.kelvaneFailed) Module.kelvaneFailed(UTF8ToString($0));
-        },
-        reason.c_str());
+    EM_ASM({
+        if (Module.kelvaneFailed) Module.kelvaneFailed(UTF8ToString($0));
+    }, reason.c_str());
 }
 
 std::string audioState() { return takeText(pageText(2, nullptr)); }
 
 }  // namespace Kelvane::Web
+// clang-format on
