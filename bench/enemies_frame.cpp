@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
+#include "bench/enemy_field.h"
 
 #include "engine/runtime/runtime.h"
 #include "game/flow/register_game_classes.h"
@@ -28,43 +29,6 @@ using namespace Kelvane::Engine;
 
 constexpr int kEnemies = 1000;
 
-KLVEnemy& addEnemy(World& world, int i, Transform& pathPoints) {
-    const float angle = static_cast<float>(i) * 0.37f;
-    const float radius = 20.0f + static_cast<float>(i % 50);
-    // Built detached and brought to life whole, as a loaded scene is.
-    GameObject& o = world.createDetached("Enemy");
-    o.transform().setPosition({radius * std::cos(angle), 0, radius * std::sin(angle)});
-    Transform& body = world.createDetached("Body", &o.transform()).transform();
-    Transform& head = world.createDetached("Head", &body).transform();
-    head.setLocalPosition({0, 1.7f, 0});
-
-    auto& attack = world.createDetached("Claw", &o.transform()).addComponent<KLVAttackType>();
-    const bool approaching = i % 10 == 0;
-    // An approach that closes in too slowly to end; the others never start.
-    attack.attackRange = 0.01f;
-    attack.attackSpeed = 1e-6f;
-
-    auto& enemy = o.addComponent<KLVEnemy>();
-    enemy.isSpawned = true;
-    enemy.enemyBody = &body;
-    enemy.enemyHead = &head;
-    enemy.attackTypes.emplace_back(&attack);
-    enemy.attackDelayRange = approaching ? Vec2{0, 0} : Vec2{1000, 1000};
-
-    if (i % 2 == 0) {
-        auto& path = o.addComponent<KLVEnemyPath>();
-        path.moveSpeed = 0.01f;
-        path.moveDelayRange = {0, 0};
-        for (Transform* point : pathPoints.children()) path.pathPoints.emplace_back(point);
-    } else {
-        auto& flier = o.addComponent<KLVFlier>();
-        flier.flyingAreaCenter = {0, 500, 0};
-        flier.moveSpeed = 1e-5f;
-    }
-    world.addToScene(o);
-    return enemy;
-}
-
 void BM_EnemiesFrame(benchmark::State& state) {
     registerGameClasses();
     Runtime runtime;
@@ -76,7 +40,7 @@ void BM_EnemiesFrame(benchmark::State& state) {
     Transform& points = world.createObject("PathPoints").transform();
     for (const Vec3 at : {Vec3{-500, 0, 0}, Vec3{500, 0, 0}, Vec3{0, 0, 500}})
         world.createObject("Point", &points).transform().setPosition(at);
-    for (int i = 0; i < kEnemies; ++i) addEnemy(world, i, points);
+    for (int i = 0; i < kEnemies; ++i) Bench::addEnemy(world, i, points);
     for (int i = 0; i < 120; ++i) runtime.driver().step();  // every walk, flight and approach under way
 
     Bench::stepFramesCountingAllocations(state, [&] { runtime.driver().step(); });

@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
+#include "bench/enemy_field.h"
 
 #include "engine/physics/box_collider.h"
 #include "engine/runtime/runtime.h"
@@ -35,39 +36,6 @@ using namespace Kelvane::Engine;
 constexpr int kCount = 1000;
 constexpr int kFieldSide = 32;  // 32 × 32 boxes, of which the first 1,000
 constexpr float kSpacing = 3;
-
-// The enemies of the enemies benchmark: walkers and fliers turning toward the
-// player, a tenth of them closing in too slowly to arrive.
-void addEnemy(World& world, int i, Transform& pathPoints) {
-    const float angle = static_cast<float>(i) * 0.37f;
-    const float radius = 20.0f + static_cast<float>(i % 50);
-    GameObject& o = world.createDetached("Enemy");
-    o.transform().setPosition({radius * std::cos(angle), 0, radius * std::sin(angle)});
-    Transform& body = world.createDetached("Body", &o.transform()).transform();
-    Transform& head = world.createDetached("Head", &body).transform();
-    head.setLocalPosition({0, 1.7f, 0});
-    auto& attack = world.createDetached("Claw", &o.transform()).addComponent<KLVAttackType>();
-    const bool approaching = i % 10 == 0;
-    attack.attackRange = 0.01f;
-    attack.attackSpeed = 1e-6f;
-    auto& enemy = o.addComponent<KLVEnemy>();
-    enemy.isSpawned = true;
-    enemy.enemyBody = &body;
-    enemy.enemyHead = &head;
-    enemy.attackTypes.emplace_back(&attack);
-    enemy.attackDelayRange = approaching ? Vec2{0, 0} : Vec2{1000, 1000};
-    if (i % 2 == 0) {
-        auto& path = o.addComponent<KLVEnemyPath>();
-        path.moveSpeed = 0.01f;
-        path.moveDelayRange = {0, 0};
-        for (Transform* point : pathPoints.children()) path.pathPoints.emplace_back(point);
-    } else {
-        auto& flier = o.addComponent<KLVFlier>();
-        flier.flyingAreaCenter = {0, 500, 0};
-        flier.moveSpeed = 1e-5f;
-    }
-    world.addToScene(o);
-}
 
 struct Level {
     Runtime runtime;
@@ -95,7 +63,7 @@ struct Level {
         Transform& points = world.createObject("PathPoints").transform();
         for (const Vec3 at : {Vec3{-500, 0, 0}, Vec3{500, 0, 0}, Vec3{0, 0, 500}})
             world.createObject("Point", &points).transform().setPosition(at);
-        for (int i = 0; i < kCount; ++i) addEnemy(world, i, points);
+        for (int i = 0; i < kCount; ++i) Bench::addEnemy(world, i, points);
     }
 
     // Slow enough to stay over the field for any run: a line of 1/60 unit

@@ -50,20 +50,12 @@ protected:
     static void SetUpTestSuite() { WindowTest::useHeadlessDevices(); }
 
     void SetUp() override {
-        SdlWindow::Settings s;
-        s.width = kWidth;
-        s.height = kHeight;
-        s.hidden = true;
-        s.resizable = false;
-        s.vsync = false;
         std::string error;
-        if (!window.open(s, error)) GTEST_SKIP() << "no GL context here: " << error;
-        ASSERT_TRUE(renderer.init(error)) << error;
-        renderer.background = {0, 0, 0, 1};
-        world.screen() = Screen{kWidth, kHeight, false};
-        GameObject& eye = world.createObject("Camera");
-        eye.setTag(Camera::kMainCameraTag);
-        camera = &eye.addComponent<Camera>();
+        if (!WindowTest::openWindow(window, renderer, kWidth, kHeight, error)) {
+            if (error.rfind("no GL context", 0) == 0) GTEST_SKIP() << error;
+            FAIL() << error;
+        }
+        camera = &WindowTest::addMainCamera(world, kWidth, kHeight);
         camera->transform().setPosition({0, 1, -6});
     }
 

@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <initializer_list>
 
+#include "engine/core/core.h"
+#include "engine/render/camera.h"
+#include "engine/window/gl_renderer.h"
+#include "engine/window/sdl_window.h"
+
 namespace Kelvane::Engine::WindowTest {
 
 void useHeadlessDevices() {
@@ -19,6 +24,29 @@ void useHeadlessDevices() {
     for (const char* library : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
                                 "/usr/lib/x86_64-linux-gnu/dri/kms_swrast_dri.so"})
         dlopen(library, RTLD_LAZY | RTLD_NODELETE);
+}
+
+bool openWindow(SdlWindow& window, GlRenderer& renderer, int width, int height, std::string& error) {
+    SdlWindow::Settings s;
+    s.width = width;
+    s.height = height;
+    s.hidden = true;
+    s.resizable = false;
+    s.vsync = false;
+    if (!window.open(s, error)) {
+        error = "no GL context here: " + error;
+        return false;
+    }
+    if (!renderer.init(error)) return false;
+    renderer.background = {0, 0, 0, 1};
+    return true;
+}
+
+Camera& addMainCamera(World& world, int width, int height) {
+    world.screen() = Screen{width, height, false};
+    GameObject& eye = world.createObject("Camera");
+    eye.setTag(Camera::kMainCameraTag);
+    return eye.addComponent<Camera>();
 }
 
 }  // namespace Kelvane::Engine::WindowTest
