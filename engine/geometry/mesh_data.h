@@ -18,6 +18,9 @@ struct MeshData {
     std::size_t triangleCount() const { return indices.size() / 3; }
     // Indices come in threes and each names a vertex; uvs are none or one a vertex.
     bool valid() const;
+    // One unit normal a vertex: the sum of its triangles' normals weighted by
+    // their areas; (0, 1, 0) for a vertex of no triangle with an area.
+    std::vector<Vec3> vertexNormals() const;
 };
 
 }  // namespace Kelvane::Engine

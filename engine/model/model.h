@@ -32,7 +32,7 @@ public:
     AssetRef<ModelAsset> model;
     std::string colliderMesh;
 
-    // Builds the tree if it is not built yet; false when there is no model.
+    // Builds the node tree once; later calls keep it. False when there is no model.
     bool build();
     bool built() const { return built_; }
     // A node's object by its path below the model's object ("Hips/Spine").

@@ -17,18 +17,7 @@ constexpr int kFloats = 8;  // position, normal, texture coordinate
 
 // Normals from the faces where the file has none.
 std::vector<Vec3> normalsOf(const RenderMesh& mesh) {
-    if (mesh.normals.size() == mesh.vertexCount()) return mesh.normals;
-    const MeshData& t = *mesh.triangles;
-    std::vector<Vec3> normals(t.vertices.size(), Vec3(0));
-    for (std::size_t i = 0; i + 2 < t.indices.size(); i += 3) {
-        auto a = t.indices[i], b = t.indices[i + 1], c = t.indices[i + 2];
-        Vec3 n = glm::cross(t.vertices[b] - t.vertices[a], t.vertices[c] - t.vertices[a]);
-        normals[a] += n;
-        normals[b] += n;
-        normals[c] += n;
-    }
-    for (Vec3& n : normals) n = glm::length(n) > 0 ? glm::normalize(n) : Vec3(0, 1, 0);
-    return normals;
+    return mesh.normals.size() == mesh.vertexCount() ? mesh.normals : mesh.triangles->vertexNormals();
 }
 
 struct SkinVertex {

@@ -13,19 +13,11 @@ namespace {
 constexpr int kFloats = 8;  // position, normal, texture coordinate
 
 std::vector<float> positionsAndNormals(const MeshData& mesh) {
-    std::vector<Vec3> normals(mesh.vertices.size(), Vec3(0));
-    for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3) {
-        auto a = mesh.indices[i], b = mesh.indices[i + 1], c = mesh.indices[i + 2];
-        // Twice the triangle's area, along the way it faces.
-        Vec3 n = glm::cross(mesh.vertices[b] - mesh.vertices[a], mesh.vertices[c] - mesh.vertices[a]);
-        normals[a] += n;
-        normals[b] += n;
-        normals[c] += n;
-    }
+    const std::vector<Vec3> normals = mesh.vertexNormals();
     std::vector<float> out;
     out.reserve(mesh.vertices.size() * kFloats);
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        Vec3 n = glm::length(normals[i]) > 0 ? glm::normalize(normals[i]) : Vec3(0, 1, 0);
+        const Vec3& n = normals[i];
         const Vec3& p = mesh.vertices[i];
         Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
         out.insert(out.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});

@@ -103,8 +103,8 @@ float litByTheSun(vec3 p, vec3 n) {
 
 vec3 reflected(vec3 n, vec3 v, vec3 l, vec3 diffuse, float shininess, float strength) {
     float ndl = max(dot(n, l), 0.0);
-    float spec = pow(max(dot(n, normalize(l + v)), 0.0), shininess) * strength;
-    return (diffuse + vec3(spec)) * ndl;
+    float highlight = pow(max(dot(n, normalize(l + v)), 0.0), shininess) * strength;
+    return (diffuse + vec3(highlight)) * ndl;
 }
 
 void main() {

@@ -16,8 +16,6 @@
 namespace Kelvane::Engine {
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
-
 // A yellow upright strip 0.4 wide and 2 high: its lower end on joint
 // "Root", its upper end on "Root/Tip" (one up), the middle shared.
 std::shared_ptr<ModelAsset> bendingStrip() {
@@ -45,33 +43,12 @@ std::shared_ptr<ModelAsset> bendingStrip() {
 
 int brightness(Pixel p) { return p.r + p.g + p.b; }
 
-class GlModelTest : public ::testing::Test {
+class GlModelTest : public WindowTest::SceneView {
 protected:
-    static void SetUpTestSuite() { WindowTest::useHeadlessDevices(); }
-
     void SetUp() override {
-        std::string error;
-        if (!WindowTest::openWindow(window, renderer, kWidth, kHeight, error)) {
-            if (error.rfind("no GL context", 0) == 0) GTEST_SKIP() << error;
-            FAIL() << error;
-        }
-        camera = &WindowTest::addMainCamera(world, kWidth, kHeight);
-        camera->transform().setPosition({0, 1, -6});
+        SceneView::SetUp();
+        if (camera) camera->transform().setPosition({0, 1, -6});
     }
-
-    void draw() {
-        UiSystem().layout(world);
-        renderer.render(world, kWidth, kHeight);
-    }
-    Pixel at(Vec3 worldPoint) {
-        Vec3 s = camera->worldToScreenPoint(worldPoint);
-        return readPixel(static_cast<int>(s.x), static_cast<int>(s.y));
-    }
-
-    SdlWindow window;
-    GlRenderer renderer;
-    World world;
-    Camera* camera = nullptr;
 };
 
 TEST_F(GlModelTest, SkinnedMeshIsDrawnInItsPose) {

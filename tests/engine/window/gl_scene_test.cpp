@@ -24,23 +24,10 @@
 namespace Kelvane::Engine {
 namespace {
 
-constexpr int kWidth = 320, kHeight = 240;
-
 int brightness(Pixel p) { return p.r + p.g + p.b; }
 
-class GlSceneTest : public ::testing::Test {
+class GlSceneTest : public WindowTest::SceneView {
 protected:
-    static void SetUpTestSuite() { WindowTest::useHeadlessDevices(); }
-
-    void SetUp() override {
-        std::string error;
-        if (!WindowTest::openWindow(window, renderer, kWidth, kHeight, error)) {
-            if (error.rfind("no GL context", 0) == 0) GTEST_SKIP() << error;
-            FAIL() << error;
-        }
-        camera = &WindowTest::addMainCamera(world, kWidth, kHeight);
-    }
-
     Renderer& shape(const char* name, const char* mesh, Vec3 position, Vec3 scale, Color color) {
         GameObject& o = world.createObject(name);
         o.transform().setPosition(position);
@@ -56,22 +43,6 @@ protected:
         o.transform().setEulerAngles(eulerDegrees);
         return o.addComponent<Light>();
     }
-
-    void draw(int width = kWidth, int height = kHeight) {
-        UiSystem().layout(world);
-        renderer.render(world, width, height);
-    }
-
-    // The pixel showing a world point.
-    Pixel at(Vec3 worldPoint) {
-        Vec3 s = camera->worldToScreenPoint(worldPoint);
-        return readPixel(static_cast<int>(s.x), static_cast<int>(s.y));
-    }
-
-    SdlWindow window;
-    GlRenderer renderer;
-    World world;
-    Camera* camera = nullptr;
 };
 
 TEST_F(GlSceneTest, BoxCastsAShadowOnTheGroundAwayFromTheLight) {
