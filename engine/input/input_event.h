@@ -43,114 +43,28 @@ struct InputEvent {
     int touchId = 0;
     Name name;
 
-    static InputEvent keyDown(Key k) {
-        InputEvent e;
-        e.type = Type::KeyDown;
-        e.key = k;
-        return e;
-    }
-    static InputEvent keyUp(Key k) {
-        InputEvent e;
-        e.type = Type::KeyUp;
-        e.key = k;
-        return e;
-    }
-    static InputEvent mouseMove(Vec2 p) {
-        InputEvent e;
-        e.type = Type::MouseMove;
-        e.position = p;
-        return e;
-    }
-    static InputEvent mouseDown(int b) {
-        InputEvent e;
-        e.type = Type::MouseButtonDown;
-        e.button = b;
-        return e;
-    }
-    static InputEvent mouseUp(int b) {
-        InputEvent e;
-        e.type = Type::MouseButtonUp;
-        e.button = b;
-        return e;
-    }
-    static InputEvent wheel(float notches) {
-        InputEvent e;
-        e.type = Type::MouseWheel;
-        e.value = notches;
-        return e;
-    }
+    // Designated initializers name the fields in the order declared above.
+    static InputEvent keyDown(Key k) { return {.type = Type::KeyDown, .key = k}; }
+    static InputEvent keyUp(Key k) { return {.type = Type::KeyUp, .key = k}; }
+    static InputEvent mouseMove(Vec2 p) { return {.type = Type::MouseMove, .position = p}; }
+    static InputEvent mouseDown(int b) { return {.type = Type::MouseButtonDown, .button = b}; }
+    static InputEvent mouseUp(int b) { return {.type = Type::MouseButtonUp, .button = b}; }
+    static InputEvent wheel(float notches) { return {.type = Type::MouseWheel, .value = notches}; }
     static InputEvent padDown(int pad, PadButton b) {
-        InputEvent e;
-        e.type = Type::PadButtonDown;
-        e.pad = pad;
-        e.padButton = b;
-        return e;
+        return {.type = Type::PadButtonDown, .pad = pad, .padButton = b};
     }
-    static InputEvent padUp(int pad, PadButton b) {
-        InputEvent e;
-        e.type = Type::PadButtonUp;
-        e.pad = pad;
-        e.padButton = b;
-        return e;
-    }
+    static InputEvent padUp(int pad, PadButton b) { return {.type = Type::PadButtonUp, .pad = pad, .padButton = b}; }
     static InputEvent padAxisMoved(int pad, PadAxis a, float v) {
-        InputEvent e;
-        e.type = Type::PadAxisMoved;
-        e.pad = pad;
-        e.padAxis = a;
-        e.value = v;
-        return e;
+        return {.type = Type::PadAxisMoved, .pad = pad, .padAxis = a, .value = v};
     }
-    static InputEvent padDisconnected(int pad) {
-        InputEvent e;
-        e.type = Type::PadDisconnected;
-        e.pad = pad;
-        return e;
-    }
-    static InputEvent touchBegin(int id, Vec2 p) {
-        InputEvent e;
-        e.type = Type::TouchBegin;
-        e.touchId = id;
-        e.position = p;
-        return e;
-    }
-    static InputEvent touchMove(int id, Vec2 p) {
-        InputEvent e;
-        e.type = Type::TouchMove;
-        e.touchId = id;
-        e.position = p;
-        return e;
-    }
-    static InputEvent touchEnd(int id) {
-        InputEvent e;
-        e.type = Type::TouchEnd;
-        e.touchId = id;
-        return e;
-    }
-    static InputEvent namedPress(Name n) {
-        InputEvent e;
-        e.type = Type::NamedPress;
-        e.name = n;
-        return e;
-    }
-    static InputEvent namedRelease(Name n) {
-        InputEvent e;
-        e.type = Type::NamedRelease;
-        e.name = n;
-        return e;
-    }
-    static InputEvent namedAxis(Name n, float v) {
-        InputEvent e;
-        e.type = Type::NamedAxis;
-        e.name = n;
-        e.value = v;
-        return e;
-    }
-    static InputEvent releaseAll() {
-        InputEvent e;
-        e.type = Type::ReleaseAll;
-        return e;
-    }
+    static InputEvent padDisconnected(int pad) { return {.type = Type::PadDisconnected, .pad = pad}; }
+    static InputEvent touchBegin(int id, Vec2 p) { return {.type = Type::TouchBegin, .position = p, .touchId = id}; }
+    static InputEvent touchMove(int id, Vec2 p) { return {.type = Type::TouchMove, .position = p, .touchId = id}; }
+    static InputEvent touchEnd(int id) { return {.type = Type::TouchEnd, .touchId = id}; }
+    static InputEvent namedPress(Name n) { return {.type = Type::NamedPress, .name = n}; }
+    static InputEvent namedRelease(Name n) { return {.type = Type::NamedRelease, .name = n}; }
+    static InputEvent namedAxis(Name n, float v) { return {.type = Type::NamedAxis, .value = v, .name = n}; }
+    static InputEvent releaseAll() { return {.type = Type::ReleaseAll}; }
 };
 
 }  // namespace Kelvane::Engine

@@ -32,24 +32,10 @@ struct ButtonBinding {
     int pad = 0;  // 0 .. kMaxPads-1, or kAnyPad
     PadButton padButton = PadButton::A;
 
-    static ButtonBinding ofKey(Key k) {
-        ButtonBinding b;
-        b.device = Device::Key;
-        b.key = k;
-        return b;
-    }
-    static ButtonBinding ofMouse(int button) {
-        ButtonBinding b;
-        b.device = Device::Mouse;
-        b.mouseButton = button;
-        return b;
-    }
+    static ButtonBinding ofKey(Key k) { return {.device = Device::Key, .key = k}; }
+    static ButtonBinding ofMouse(int button) { return {.device = Device::Mouse, .mouseButton = button}; }
     static ButtonBinding ofPad(int pad, PadButton button) {
-        ButtonBinding b;
-        b.device = Device::Pad;
-        b.pad = pad;
-        b.padButton = button;
-        return b;
+        return {.device = Device::Pad, .pad = pad, .padButton = button};
     }
     friend bool operator==(const ButtonBinding&, const ButtonBinding&) = default;
 };
@@ -65,19 +51,9 @@ struct AxisBinding {
     float pressAbove = 0;  // pad: > 0 makes the axis hold the name down at or above this value
 
     static AxisBinding ofPad(int pad, PadAxis axis, float deadZone = 0) {
-        AxisBinding a;
-        a.source = Source::PadAxis;
-        a.pad = pad;
-        a.axis = axis;
-        a.deadZone = deadZone;
-        return a;
+        return {.source = Source::PadAxis, .pad = pad, .axis = axis, .deadZone = deadZone};
     }
-    static AxisBinding ofMouse(Source s, float scale) {
-        AxisBinding a;
-        a.source = s;
-        a.scale = scale;
-        return a;
-    }
+    static AxisBinding ofMouse(Source s, float scale) { return {.source = s, .scale = scale}; }
     friend bool operator==(const AxisBinding&, const AxisBinding&) = default;
 };
 
