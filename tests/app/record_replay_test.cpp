@@ -15,35 +15,15 @@
 #include "engine/window/sdl_input_source.h"
 #include "game/flow/register_game_classes.h"
 #include "tests/app/program.h"
+#include "tests/engine/window/sdl_events.h"
 
 namespace Kelvane::App {
 namespace {
 
 using namespace Engine;
-
-SDL_Event motion(int x, int y) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    return e;
-}
-
-SDL_Event click(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = SDL_BUTTON_LEFT;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
-}
-
-SDL_Event key(Uint32 type, SDL_Scancode code) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = code;
-    return e;
-}
+using WindowTest::keyEvent;
+using WindowTest::mouseButton;
+using WindowTest::mouseMotion;
 
 TEST(RecordReplay, ReplayOfARecordedSessionEndsInTheSameReport) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -70,15 +50,15 @@ TEST(RecordReplay, ReplayOfARecordedSessionEndsInTheSameReport) {
     const int boards[] = {451, 640, 829};
     for (int i = 0; i < 3; ++i) {
         const int at = 114 + 24 * i;
-        plan.emplace(at, motion(boards[i], 360));
-        plan.emplace(at + 6, click(SDL_MOUSEBUTTONDOWN, boards[i], 360));
-        plan.emplace(at + 7, click(SDL_MOUSEBUTTONUP, boards[i], 360));
+        plan.emplace(at, mouseMotion(boards[i], 360));
+        plan.emplace(at + 6, mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, boards[i], 360));
+        plan.emplace(at + 7, mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, boards[i], 360));
     }
-    plan.emplace(200, key(SDL_KEYDOWN, SDL_SCANCODE_D));
-    plan.emplace(230, key(SDL_KEYUP, SDL_SCANCODE_D));
-    plan.emplace(240, motion(640, 40));
-    plan.emplace(246, click(SDL_MOUSEBUTTONDOWN, 640, 40));
-    plan.emplace(247, click(SDL_MOUSEBUTTONUP, 640, 40));
+    plan.emplace(200, keyEvent(SDL_KEYDOWN, SDL_SCANCODE_D));
+    plan.emplace(230, keyEvent(SDL_KEYUP, SDL_SCANCODE_D));
+    plan.emplace(240, mouseMotion(640, 40));
+    plan.emplace(246, mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 640, 40));
+    plan.emplace(247, mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 640, 40));
     for (int frame = 1; frame <= kFrames; ++frame) {
         auto [first, last] = plan.equal_range(frame);
         for (auto it = first; it != last; ++it) ASSERT_EQ(SDL_PushEvent(&it->second), 1) << SDL_GetError();

@@ -5,10 +5,14 @@
 
 #include "engine/input/input.h"
 #include "engine/window/sdl_key_map.h"
+#include "tests/engine/window/sdl_events.h"
 #include "tests/engine/window/window_test_support.h"
 
 namespace Kelvane::Engine {
 namespace {
+using WindowTest::keyEvent;
+using WindowTest::mouseButton;
+using WindowTest::mouseMotion;
 
 // Events go through SDL's real queue (SDL_PushEvent), as a window's would.
 class SdlInputSourceTest : public ::testing::Test {
@@ -22,36 +26,12 @@ protected:
         return out;
     }
 
-    static SDL_Event key(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
-        SDL_Event e{};
-        e.type = type;
-        e.key.keysym.scancode = code;
-        e.key.repeat = repeat;
-        return e;
-    }
-    static SDL_Event motion(int x, int y, Uint32 which = 0) {
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = x;
-        e.motion.y = y;
-        e.motion.which = which;
-        return e;
-    }
-    static SDL_Event button(Uint32 type, Uint8 b, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        e.button.button = b;
-        e.button.x = x;
-        e.button.y = y;
-        return e;
-    }
-
     Screen screen{800, 600, false};
     SdlInputSource source{screen};
 };
 
 TEST_F(SdlInputSourceTest, MousePositionCountsFromTheBottomLeft) {
-    auto events = push({motion(100, 50), motion(0, 599)});
+    auto events = push({mouseMotion(100, 50), mouseMotion(0, 599)});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, InputEvent::Type::MouseMove);
     EXPECT_EQ(events[0].position, Vec2(100, 549));
@@ -59,8 +39,8 @@ TEST_F(SdlInputSourceTest, MousePositionCountsFromTheBottomLeft) {
 }
 
 TEST_F(SdlInputSourceTest, MouseButtonsPressWhereTheyWentDown) {
-    auto events = push(
-        {button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 20), button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20)});
+    auto events = push({mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 10, 20),
+                        mouseButton(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 10, 20)});
     ASSERT_EQ(events.size(), 4u);
     EXPECT_EQ(events[0].position, Vec2(10, 579));
     EXPECT_EQ(events[1].type, InputEvent::Type::MouseButtonDown);
@@ -70,8 +50,8 @@ TEST_F(SdlInputSourceTest, MouseButtonsPressWhereTheyWentDown) {
 }
 
 TEST_F(SdlInputSourceTest, KeyPressAndReleaseWithoutRepeats) {
-    auto events =
-        push({key(SDL_KEYDOWN, SDL_SCANCODE_W), key(SDL_KEYDOWN, SDL_SCANCODE_W, 1), key(SDL_KEYUP, SDL_SCANCODE_W)});
+    auto events = push({keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W), keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W, 1),
+                        keyEvent(SDL_KEYUP, SDL_SCANCODE_W)});
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].type, InputEvent::Type::KeyDown);
     EXPECT_EQ(events[0].key, Key::W);
@@ -84,7 +64,7 @@ TEST_F(SdlInputSourceTest, MouseMadeUpFromTouchesIsLeftOut) {
     finger.tfinger.fingerId = 77;
     finger.tfinger.x = 0.25f;
     finger.tfinger.y = 0.25f;
-    auto events = push({motion(200, 150, SDL_TOUCH_MOUSEID), finger});
+    auto events = push({mouseMotion(200, 150, SDL_TOUCH_MOUSEID), finger});
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0].type, InputEvent::Type::TouchBegin);
     EXPECT_EQ(events[0].position, Vec2(200, 450));
@@ -112,7 +92,8 @@ TEST_F(SdlInputSourceTest, DrivesTheContentInputMap) {
     world.setService<Input>(&input);
     world.addSystem(input);
 
-    SDL_Event w = key(SDL_KEYDOWN, SDL_SCANCODE_W), fire = button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40);
+    SDL_Event w = keyEvent(SDL_KEYDOWN, SDL_SCANCODE_W),
+              fire = mouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40);
     SDL_PushEvent(&w);
     SDL_PushEvent(&fire);
     world.step(1.0 / 60);
