@@ -9,45 +9,27 @@
 #include "game/targets/enemy.h"
 #include "game/targets/hittable.h"
 #include "game/targets/pickup.h"
-#include "tests/game/fixture/game_world.h"
+#include "tests/game/fixture/level_rig.h"
 #include "tests/game/player/weapon_rig.h"
 
 namespace Kelvane {
 namespace {
 
 using namespace Engine;
-using Testing::GameWorld;
 
 // A level that stands at its only waypoint: controller, player 1, canvases.
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ::testing::Test, protected Testing::LevelRig {
 protected:
-    explicit ControllerTest(Screen screen = {}) : game(screen) {
-        controller = &game.controller();
-        player = &game.player();
-        controller->playerObject = player;
+    explicit ControllerTest(Screen screen = {}) : LevelRig(screen) {
         route = game.route({{1, 2, 3}});
         route[0]->nextWaypoint = {Ref<KLVWaypoint>{}};
         route[0]->transform().setRotation(Math::fromEuler({0, 40, 0}));
         controller->currentWaypoint = route[0];
-        gameCanvas = &game.canvas("GameCanvas");
-        pauseCanvas = &game.canvas("PauseCanvas");
-        gameOverCanvas = &game.canvas("GameOverCanvas");
-        victoryCanvas = &game.canvas("VictoryCanvas");
-        controller->gameCanvas = gameCanvas;
-        controller->pauseCanvas = pauseCanvas;
-        controller->gameOverCanvas = gameOverCanvas;
-        controller->victoryCanvas = victoryCanvas;
+        addCanvases();
     }
     bool active(const Transform* t) const { return t->gameObject().activeSelf(); }
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
     std::vector<KLVWaypoint*> route;
-    Transform* gameCanvas = nullptr;
-    Transform* pauseCanvas = nullptr;
-    Transform* gameOverCanvas = nullptr;
-    Transform* victoryCanvas = nullptr;
 };
 
 TEST_F(ControllerTest, SetUpPreparesTheInterfaceAndPlacesPlayerOneOnTheFirstWaypoint) {

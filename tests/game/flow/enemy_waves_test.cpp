@@ -9,6 +9,7 @@
 #include "engine/render/renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "tests/game/fixture/level_rig.h"
 #include "tests/game/targets/enemy_rig.h"
 
 namespace Kelvane {
@@ -19,14 +20,9 @@ using Testing::GameWorld;
 
 const Name kDespawnEnemy("DespawnEnemy");
 
-class Waves : public ::testing::Test {
+class Waves : public ::testing::Test, protected Testing::LevelRig {
 protected:
-    Waves() {
-        controller = &game.controller();
-        controller->startDelay = 0;
-        player = &game.player();
-        controller->playerObject = player;
-    }
+    Waves() { controller->startDelay = 0; }
     // Waypoints 100 units apart along z, each leading to the next.
     std::vector<KLVWaypoint*> route(int count) {
         std::vector<Vec3> at;
@@ -43,10 +39,6 @@ protected:
     }
     static void kill(KLVEnemy& enemy) { enemy.ChangeHealth(-1000); }
     static bool inPlay(const KLVEnemy& enemy) { return enemy.gameObject().activeSelf(); }
-
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
 };
 
 TEST_F(Waves, EnemiesAppearAfterTheirDelaysAndTheWaveEndsTheFirstTimeTheTestRunsAfterTheLastDeathInAnyOrder) {

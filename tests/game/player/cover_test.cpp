@@ -5,6 +5,7 @@
 
 #include "engine/ui/button.h"
 #include "game/targets/hittable.h"
+#include "tests/game/fixture/level_rig.h"
 #include "tests/game/targets/enemy_rig.h"
 
 namespace Kelvane {
@@ -20,15 +21,11 @@ const Vec3 kUpright{1, 1, 1};
 // A wave waypoint at the origin with one far enemy that never attacks and a
 // cover `coverDistance` units to its right, turned a quarter to the right;
 // the route goes on to a second waypoint.
-struct CoverRig {
+struct CoverRig : Testing::LevelRig {
     explicit CoverRig(bool autoHide, float coverDistance = 4) {
-        controller = &game.controller();
         controller->startDelay = 0;
-        player = &game.player();
         player->autoHide = autoHide;
-        controller->playerObject = player;
-        canvas = &game.canvas("GameCanvas");
-        controller->gameCanvas = canvas;
+        canvas = &addGameCanvas();
         button = &game.uiPath(*canvas, "ButtonHide");
         button->gameObject().addComponent<Button>();
         button->gameObject().setActive(false);
@@ -73,9 +70,6 @@ struct CoverRig {
         EXPECT_FALSE(hiding());
     }
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
     Transform* canvas = nullptr;
     Transform* button = nullptr;
     KLVWaypoint* at = nullptr;

@@ -11,7 +11,7 @@
 #include "engine/ui/sprite.h"
 #include "game/player/hurt_feedback.h"
 #include "game/presentation/camera_shake.h"
-#include "tests/game/fixture/game_world.h"
+#include "tests/game/fixture/level_rig.h"
 
 namespace Kelvane {
 namespace {
@@ -33,12 +33,9 @@ TEST(HurtJolt, TurnsTheCameraByATenthOfTheOffsetAndAHitByThreeTenthsOfThat) {
     }
 }
 
-class HurtFeedback : public ::testing::Test {
+class HurtFeedback : public ::testing::Test, protected Testing::LevelRig {
 protected:
     HurtFeedback() {
-        controller = &game.controller();
-        player = &game.player();
-        controller->playerObject = player;
         player->soundHurt = AudioClip::tone(300, 0.2);
         player->soundHit = AudioClip::tone(500, 0.2);
         GameObject& eye = game.object("Camera");
@@ -48,8 +45,7 @@ protected:
         GameObject& sound = game.object("Sound");
         sound.setTag("Sound");
         sound.addComponent<AudioSource>();
-        Transform& canvas = game.canvas("GameCanvas");
-        controller->gameCanvas = &canvas;
+        Transform& canvas = addGameCanvas();
         overlay = &game.uiPath(canvas, "HurtEffect");
         overlay->gameObject().addComponent<Image>().setSprite(Sprite::create(4, 4));
         fade = &game.animation(overlay->gameObject(), {"Fade"});
@@ -63,9 +59,6 @@ protected:
         return found;
     }
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
     KLVCameraShake* shake = nullptr;
     Transform* overlay = nullptr;
     Animation* fade = nullptr;

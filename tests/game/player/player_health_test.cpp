@@ -5,7 +5,7 @@
 
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
-#include "tests/game/fixture/game_world.h"
+#include "tests/game/fixture/level_rig.h"
 
 namespace Kelvane {
 namespace {
@@ -19,16 +19,9 @@ const char* const kNoWeaponWarning =
     "shoot";
 
 // A level with player 1 and its interface under the game canvas.
-class PlayerTest : public ::testing::Test {
+class PlayerTest : public ::testing::Test, protected Testing::LevelRig {
 protected:
-    PlayerTest() {
-        controller = &game.controller();
-        player = &game.player();
-        controller->playerObject = player;
-        gameCanvas = &game.canvas("GameCanvas");
-        controller->gameCanvas = gameCanvas;
-        ui = &game.playerInterface(*gameCanvas);
-    }
+    PlayerTest() { ui = &game.playerInterface(addGameCanvas()); }
     void startWithHealth(int health, int current = -1) {
         player->health = health;
         game.start();
@@ -42,10 +35,6 @@ protected:
         return n;
     }
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
-    Transform* gameCanvas = nullptr;
     Transform* ui = nullptr;
 };
 

@@ -14,14 +14,9 @@ namespace Kelvane::Testing {
 using namespace Engine;
 
 // The pictures catch no pointer, so touches and clicks reach the game.
-WeaponRig::WeaponRig(Screen screen) : game(screen) {
-    controller = &game.controller();
+WeaponRig::WeaponRig(Screen screen) : LevelRig(screen) {
     controller->startDelay = 0;
-    player = &game.player();
-    controller->playerObject = player;
-    gameCanvas = &game.canvas("GameCanvas");
-    controller->gameCanvas = gameCanvas;
-    interface = &game.playerInterface(*gameCanvas);
+    interface = &game.playerInterface(addGameCanvas());
 
     reloadClip = game.clip("AmmoReload");
     shootClip = game.clip("AmmoShoot");

@@ -13,11 +13,11 @@
 #include "engine/render/camera.h"
 #include "engine/ui/sprite.h"
 #include "game/player/weapon.h"
-#include "tests/game/fixture/game_world.h"
+#include "tests/game/fixture/level_rig.h"
 
 namespace Kelvane::Testing {
 
-class WeaponRig {
+class WeaponRig : public LevelRig {
 public:
     explicit WeaponRig(Engine::Screen screen = {});
 
@@ -40,10 +40,6 @@ public:
     // Whether the icon of that ammunition slot plays the clip.
     bool iconPlays(int index, std::string_view clip) const;
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
-    Engine::Transform* gameCanvas = nullptr;
     Engine::Transform* interface = nullptr;
     Engine::Transform* ammoGrid = nullptr;
     Engine::Transform* crosshair = nullptr;

@@ -3,39 +3,28 @@
 
 #include "engine/ui/image.h"
 #include "engine/ui/sprite.h"
-#include "tests/game/fixture/game_world.h"
+#include "tests/game/fixture/level_rig.h"
 
 namespace Kelvane {
 namespace {
 
 using namespace Engine;
-using Testing::GameWorld;
 
 const Name kGameOver("GameOver");
 
 // A level whose end canvases carry every looked-up line with a label.
-class LevelEndTest : public ::testing::Test {
+class LevelEndTest : public ::testing::Test, protected Testing::LevelRig {
 protected:
     LevelEndTest() {
-        controller = &game.controller();
-        player = &game.player();
-        controller->playerObject = player;
         controller->startDelay = 0;
-        gameCanvas = &game.canvas("GameCanvas");
-        pauseCanvas = &game.canvas("PauseCanvas");
-        gameOver = &game.canvas("GameOverCanvas");
-        victory = &game.canvas("VictoryCanvas");
-        controller->gameCanvas = gameCanvas;
-        controller->pauseCanvas = pauseCanvas;
-        controller->gameOverCanvas = gameOver;
-        controller->victoryCanvas = victory;
-        for (Transform* canvas : {gameOver, victory}) {
+        addCanvases();
+        for (Transform* canvas : {gameOverCanvas, victoryCanvas}) {
             game.text(*canvas, "Base/Stats/TextAccuracy", "Accuracy:");
             game.text(*canvas, "Base/Stats/TextHealth", "Health:");
             game.text(*canvas, "Base/Stats/TextCompletion", "Completion:");
         }
-        game.text(*victory, "Base/Stats/TextScore", "Score:");
-        rankIcon = &game.uiPath(*victory, "Base/RankIcon").gameObject().addComponent<Image>();
+        game.text(*victoryCanvas, "Base/Stats/TextScore", "Score:");
+        rankIcon = &game.uiPath(*victoryCanvas, "Base/RankIcon").gameObject().addComponent<Image>();
         authoredIcon = Sprite::create(1, 1);
         rankIcon->setSprite(authoredIcon);
     }
@@ -62,14 +51,7 @@ protected:
         return canvas->find(path)->gameObject().getComponent<Text>()->text();
     }
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
     std::vector<KLVWaypoint*> route;
-    Transform* gameCanvas = nullptr;
-    Transform* pauseCanvas = nullptr;
-    Transform* gameOver = nullptr;
-    Transform* victory = nullptr;
     Image* rankIcon = nullptr;
     std::shared_ptr<Sprite> authoredIcon;
 };
@@ -83,12 +65,12 @@ TEST_F(LevelEndTest, TheWorkedExampleAddsTheBonusesAndWritesEveryLine) {
     score(45, 60, 3, 5);
     player->score = 120;
 
-    controller->FinalScore(victory);
-    EXPECT_EQ(line(victory, "Base/Stats/TextAccuracy"), "Accuracy: 75%");
-    EXPECT_EQ(line(victory, "Base/Stats/TextHealth"), "Health: 60%");
-    EXPECT_EQ(line(victory, "Base/Stats/TextCompletion"), "Completion: 100%");
+    controller->FinalScore(victoryCanvas);
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy: 75%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextHealth"), "Health: 60%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion: 100%");
     EXPECT_EQ(player->score, 325);
-    EXPECT_EQ(line(victory, "Base/Stats/TextScore"), "Score: 325");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore"), "Score: 325");
 }
 
 struct AccuracyCase {
@@ -103,8 +85,8 @@ TEST_P(AccuracyTest, PercentagesRoundHalvesToEven) {
     standOn(3, 0);
     startLevel();
     score(GetParam().hits, GetParam().shots, 10, 10);
-    controller->FinalScore(victory);
-    EXPECT_EQ(line(victory, "Base/Stats/TextAccuracy"), GetParam().line);
+    controller->FinalScore(victoryCanvas);
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), GetParam().line);
     EXPECT_EQ(player->shotCount, GetParam().shotsAfter);
 }
 
@@ -117,35 +99,35 @@ TEST_F(LevelEndTest, EveryShotAHitAtFullHealthOnTheLastWaypointEarnsEveryBonus) 
     standOn(4, 3);
     startLevel();
     score(12, 12, 7, 7);
-    controller->FinalScore(victory);
+    controller->FinalScore(victoryCanvas);
     EXPECT_EQ(player->score, 10000 + 5000 + 10000);
 }
 
 TEST_F(LevelEndTest, CompletionIsTheCurrentWaypointsPlaceAmongItsSiblings) {
     standOn(11, 5);
     startLevel();
-    controller->FinalScore(victory);
-    EXPECT_EQ(line(victory, "Base/Stats/TextCompletion"), "Completion: 50%");
+    controller->FinalScore(victoryCanvas);
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion: 50%");
 }
 
 TEST_F(LevelEndTest, ARouteOfOneWaypointIsCompleteAndNoHealthToLoseCountsAsNone) {
     standOn(1, 0);
     startLevel();
     score(0, 0, 0, 0);
-    controller->FinalScore(victory);
-    EXPECT_EQ(line(victory, "Base/Stats/TextCompletion"), "Completion: 100%");
-    EXPECT_EQ(line(victory, "Base/Stats/TextHealth"), "Health: 0%");
+    controller->FinalScore(victoryCanvas);
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion: 100%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextHealth"), "Health: 0%");
     EXPECT_EQ(player->score, 10000);
 }
 
 TEST_F(LevelEndTest, AMissingLineSkipsOnlyThatLine) {
     standOn(2, 1);
-    game.world().destroy(victory->find("Base/Stats/TextHealth")->gameObject());
+    game.world().destroy(victoryCanvas->find("Base/Stats/TextHealth")->gameObject());
     startLevel();
     score(1, 2, 5, 10);
-    controller->FinalScore(victory);
-    EXPECT_EQ(line(victory, "Base/Stats/TextAccuracy"), "Accuracy: 50%");
-    EXPECT_EQ(line(victory, "Base/Stats/TextCompletion"), "Completion: 100%");
+    controller->FinalScore(victoryCanvas);
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy: 50%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion: 100%");
     EXPECT_EQ(player->score, 5000 + 2500 + 10000);
 }
 
@@ -167,7 +149,7 @@ TEST_P(RankTest, TheLastQualifyingRankInTableOrderWins) {
     }
     startLevel();
     player->score = GetParam().finalScore;
-    controller->FinalScore(victory);
+    controller->FinalScore(victoryCanvas);
     const int rank = GetParam().expectedRank;
     EXPECT_EQ(rankIcon->sprite(), rank < 0 ? authoredIcon : icons[static_cast<std::size_t>(rank)]);
     EXPECT_EQ(controller->index, static_cast<int>(icons.size()));
@@ -182,9 +164,9 @@ TEST_F(LevelEndTest, AGameOverDelayKeepsItsFraction) {
     startLevel();
     controller->gameObject().sendMessage(kGameOver, MessageArg::of(0.5f), SendMode::RequireReceiver);
     game.stepSeconds(0.4);
-    EXPECT_FALSE(gameOver->gameObject().activeSelf());
+    EXPECT_FALSE(gameOverCanvas->gameObject().activeSelf());
     game.stepSeconds(0.2);
-    EXPECT_TRUE(gameOver->gameObject().activeSelf());
+    EXPECT_TRUE(gameOverCanvas->gameObject().activeSelf());
 }
 
 TEST_F(LevelEndTest, GameOverShowsItsCanvasAfterTheDelayWithTheScoreUnderTheVictoryCanvas) {
@@ -196,20 +178,20 @@ TEST_F(LevelEndTest, GameOverShowsItsCanvasAfterTheDelayWithTheScoreUnderTheVict
     EXPECT_TRUE(controller->isGameOver);
 
     game.stepSeconds(1.9);
-    EXPECT_FALSE(gameOver->gameObject().activeSelf());
+    EXPECT_FALSE(gameOverCanvas->gameObject().activeSelf());
     EXPECT_TRUE(gameCanvas->gameObject().activeSelf());
     game.stepSeconds(0.2);
-    EXPECT_TRUE(gameOver->gameObject().activeSelf());
-    EXPECT_FALSE(victory->gameObject().activeSelf());
+    EXPECT_TRUE(gameOverCanvas->gameObject().activeSelf());
+    EXPECT_FALSE(victoryCanvas->gameObject().activeSelf());
     // Hidden, not destroyed.
     EXPECT_FALSE(gameCanvas->gameObject().activeSelf());
     EXPECT_FALSE(pauseCanvas->gameObject().activeSelf());
-    EXPECT_EQ(line(gameOver, "Base/Stats/TextAccuracy"), "Accuracy: 25%");
-    EXPECT_EQ(line(gameOver, "Base/Stats/TextHealth"), "Health: 0%");
-    EXPECT_EQ(line(gameOver, "Base/Stats/TextCompletion"), "Completion: 50%");
-    EXPECT_EQ(line(victory, "Base/Stats/TextAccuracy"), "Accuracy:");
+    EXPECT_EQ(line(gameOverCanvas, "Base/Stats/TextAccuracy"), "Accuracy: 25%");
+    EXPECT_EQ(line(gameOverCanvas, "Base/Stats/TextHealth"), "Health: 0%");
+    EXPECT_EQ(line(gameOverCanvas, "Base/Stats/TextCompletion"), "Completion: 50%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy:");
     EXPECT_EQ(player->score, 10 + 2500 + 0 + 5000);
-    EXPECT_EQ(line(victory, "Base/Stats/TextScore"), "Score: 7510");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore"), "Score: 7510");
 }
 
 TEST_F(LevelEndTest, TheEndOfTheRouteWinsAfterHalfASecondAndDestroysTheGameAndPauseCanvases) {
@@ -223,13 +205,13 @@ TEST_F(LevelEndTest, TheEndOfTheRouteWinsAfterHalfASecondAndDestroysTheGameAndPa
 
     ASSERT_TRUE(game.stepUntil([&] { return controller->isGameOver; }));
     game.stepSeconds(0.45);
-    EXPECT_FALSE(victory->gameObject().activeSelf());
+    EXPECT_FALSE(victoryCanvas->gameObject().activeSelf());
     EXPECT_TRUE(gameRef);
     game.stepSeconds(0.1);
-    EXPECT_TRUE(victory->gameObject().activeSelf());
+    EXPECT_TRUE(victoryCanvas->gameObject().activeSelf());
     EXPECT_FALSE(gameRef);
     EXPECT_FALSE(pauseRef);
-    EXPECT_EQ(line(victory, "Base/Stats/TextCompletion"), "Completion: 100%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion: 100%");
 }
 
 TEST_F(LevelEndTest, AfterTheEndOnlyRestartAndMainMenuAreServed) {
@@ -252,12 +234,12 @@ TEST_F(LevelEndTest, TheFirstEndToStartWinsAndTheScoreIsCountedOnce) {
     player->ChangeHealth(-10);  // killed during the victory delay
     game.stepSeconds(3);
 
-    EXPECT_TRUE(victory->gameObject().activeSelf());
-    EXPECT_FALSE(gameOver->gameObject().activeSelf());
-    EXPECT_EQ(line(victory, "Base/Stats/TextAccuracy"), "Accuracy: 100%");
-    EXPECT_EQ(line(gameOver, "Base/Stats/TextAccuracy"), "Accuracy:");
+    EXPECT_TRUE(victoryCanvas->gameObject().activeSelf());
+    EXPECT_FALSE(gameOverCanvas->gameObject().activeSelf());
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy: 100%");
+    EXPECT_EQ(line(gameOverCanvas, "Base/Stats/TextAccuracy"), "Accuracy:");
     // Health was 0 when the victory's final score ran.
-    EXPECT_EQ(line(victory, "Base/Stats/TextScore"), "Score: 20000");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore"), "Score: 20000");
     EXPECT_EQ(player->score, 20000);
 }
 
@@ -267,10 +249,10 @@ TEST_F(LevelEndTest, AVictoryAfterGameOverDoesNothing) {
     controller->startGameOver(2);
     controller->startVictory(0.5f);
     game.stepSeconds(3);
-    EXPECT_TRUE(gameOver->gameObject().activeSelf());
-    EXPECT_FALSE(victory->gameObject().activeSelf());
-    EXPECT_EQ(line(victory, "Base/Stats/TextScore").find("Score: "), 0u);
-    EXPECT_EQ(line(victory, "Base/Stats/TextScore").find(" ", 7), std::string::npos) << "one score line only";
+    EXPECT_TRUE(gameOverCanvas->gameObject().activeSelf());
+    EXPECT_FALSE(victoryCanvas->gameObject().activeSelf());
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore").find("Score: "), 0u);
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore").find(" ", 7), std::string::npos) << "one score line only";
 }
 
 TEST_F(LevelEndTest, WithoutAnEndCanvasTheRoutineStopsAfterHidingTheOthers) {
@@ -305,14 +287,14 @@ TEST_F(TwoPlayerEndTest, BothPlayersShareEveryLineWithTheExactSpacingAndGetNoRan
     second->healthMax = 10;
     second->score = 40;
 
-    controller->FinalScore(victory);
-    EXPECT_EQ(line(victory, "Base/Stats/TextAccuracy"), "Accuracy:  P1: 75% /   P2: 0%");
-    EXPECT_EQ(line(victory, "Base/Stats/TextHealth"), "Health:  P1: 50% /   P2: 100%");
-    EXPECT_EQ(line(victory, "Base/Stats/TextCompletion"), "Completion:  P1: 50% /   P2: 50%");
+    controller->FinalScore(victoryCanvas);
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy:  P1: 75% /   P2: 0%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextHealth"), "Health:  P1: 50% /   P2: 100%");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion:  P1: 50% /   P2: 50%");
     EXPECT_EQ(second->shotCount, 1.0f);
     EXPECT_EQ(player->score, 100 + 7500 + 2500 + 5000);
     EXPECT_EQ(second->score, 40 + 0 + 5000 + 5000);
-    EXPECT_EQ(line(victory, "Base/Stats/TextScore"), "Score:  P1: 15100 /   P2: 10040");
+    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore"), "Score:  P1: 15100 /   P2: 10040");
     EXPECT_FALSE(rankIcon->gameObject().activeSelf());
     EXPECT_EQ(rankIcon->sprite(), authoredIcon);
 }

@@ -7,6 +7,7 @@
 #include "engine/ui/sprite.h"
 #include "game/targets/flier.h"
 #include "game/targets/projectile.h"
+#include "tests/game/fixture/level_rig.h"
 #include "tests/game/targets/enemy_rig.h"
 
 namespace Kelvane {
@@ -15,17 +16,12 @@ namespace {
 using namespace Engine;
 using Testing::GameWorld;
 
-class Enemy : public ::testing::Test {
+class Enemy : public ::testing::Test, protected Testing::LevelRig {
 protected:
     Enemy() {
-        controller = &game.controller();
         controller->startDelay = 0;
-        player = &game.player();
         player->hurtTime = 0;  // the hurt window is closed from the start
-        controller->playerObject = player;
-        gameCanvas = &game.canvas("GameCanvas");
-        controller->gameCanvas = gameCanvas;
-        overlay = &game.uiPath(*gameCanvas, "HurtEffect");
+        overlay = &game.uiPath(addGameCanvas(), "HurtEffect");
         overlay->gameObject().addComponent<Image>();
     }
     int warnings(std::string_view about) const {
@@ -38,10 +34,6 @@ protected:
         return enemy.gameObject().getComponent<Animator>()->currentStateName();
     }
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
-    Transform* gameCanvas = nullptr;
     Transform* overlay = nullptr;
 };
 

@@ -9,7 +9,7 @@
 #include "game/player/weapon.h"
 #include "game/targets/destroyable.h"
 #include "game/targets/projectile.h"
-#include "tests/game/fixture/game_world.h"
+#include "tests/game/fixture/level_rig.h"
 #include "tests/game/targets/message_recorder.h"
 
 namespace Kelvane {
@@ -19,17 +19,12 @@ using namespace Engine;
 using Testing::GameWorld;
 using Testing::MessageRecorder;
 
-class Projectile : public ::testing::Test {
+class Projectile : public ::testing::Test, protected Testing::LevelRig {
 protected:
     Projectile() {
-        controller = &game.controller();
         controller->startDelay = 0;
-        player = &game.player();
         player->hurtTime = 0;
-        controller->playerObject = player;
-        Transform& canvas = game.canvas("GameCanvas");
-        controller->gameCanvas = &canvas;
-        overlay = &game.uiPath(canvas, "HurtEffect");
+        overlay = &game.uiPath(addGameCanvas(), "HurtEffect");
         overlay->gameObject().addComponent<Image>();
         spark = &game.prefab("Spark");
     }
@@ -72,9 +67,6 @@ protected:
     }
     bool hurtShown() const { return overlay->gameObject().activeSelf(); }
 
-    GameWorld game;
-    KLVGameController* controller = nullptr;
-    KLVPlayer* player = nullptr;
     Transform* overlay = nullptr;
     GameObject* spark = nullptr;
 };
