@@ -121,12 +121,22 @@ def scale_curves(path, keys):
     return [curve(path, "localScale." + axis, keys) for axis in "xyz"]
 
 
+# The ammunition icons' clips, played by the weapons on an icon's own
+# player: a fired round fades to a dim outline and stays so; a reload (or a
+# weapon chosen) shows each filled round again with a small pop.
+AMMO_SPENT = clip_file("AmmoSpent", 0.12, [curve("", "color.a", [[0, 1], [0.12, 0.25]])])
+AMMO_RELOAD = clip_file("AmmoReload", 0.2, [curve("", "color.a", [[0, 1]])] + scale_curves("", [[0, 0.6], [0.2, 1]]))
+WEAPON_CLIPS = dict(ammoShootAnimation=AMMO_SPENT, ammoReloadAnimation=AMMO_RELOAD)
+
+
 # ---- interface ---------------------------------------------------------------
 
 def game_canvas():
     health_icon = obj("Health", [rect(size=(32, 32))], [obj("HealthIcon", [rect(size=(32, 32)),
                                                                              image("pictures/health.png")])])
-    ammo = obj("Ammo", [rect(size=(16, 32))], [obj("AmmoIcon", [rect(size=(16, 32)), image("pictures/ammo.png")])])
+    ammo = obj("Ammo", [rect(size=(16, 32))], [obj("AmmoIcon", [
+        rect(size=(16, 32)), image("pictures/ammo.png"),
+        comp("Animation", clips=[AMMO_SPENT, AMMO_RELOAD], playAutomatically=False)])])
     reload = obj("ButtonReload", [rect((1, 0), (-110, 60), (160, 48)), image("pictures/panel.png", raycast=True),
                                   comp("Button")],
                  [obj("Text", [rect(size=(160, 48)), text("RELOAD", 22)])])
@@ -834,22 +844,26 @@ SHOTGUN_CRATE = dict(weaponPickup={"template": "Shotgun"}, bonus=100)
 
 
 def shooting_range():
-    """A straight route past three boards: the level of scripted checks (no
-    fork, so input alone finishes it)."""
+    """A straight route toward three boards: the level of scripted checks (no
+    fork, so input alone finishes it). The route ends a few steps short of
+    the boards, on a paved strip across a field of grass."""
     route = [
         waypoint("Start", [0, EYE, 0], ["Range"], move_delay=0.5),
         waypoint("Range", [0, EYE, 10], ["Finish"], move_delay=4),
-        waypoint("Finish", [0, EYE, 20], []),
+        waypoint("Finish", [0, EYE, 16], []),
     ]
     targets = [target("Board1", [-3, EYE, 20]), target("Board2", [0, EYE, 20]), target("Board3", [3, EYE, 20])]
-    return level(route, targets, False)
+    ground = [shape("Grass", "plane", [0, 0, 10], [20, 1, 20], GRASS, texture="grass", tiles=(50, 50)),
+              lane("Lane", (0, -4), (0, 22), 3, STREET)]
+    return level(route, targets, False, ground)
 
 
 def templates():
     pistol = {"objects": [obj("Pistol", [comp("KLVWeapon", damage=5, ammo=6, hitRange=60, fireRate=0.2,
                                                recoil=[1, 3], ammoIcon="pictures/ammo.png",
                                                soundShoot="sounds/shoot.wav", soundEmpty="sounds/empty.wav",
-                                               soundReload="sounds/reload.wav", crosshair="pictures/crosshair.png")])]}
+                                               soundReload="sounds/reload.wav", crosshair="pictures/crosshair.png",
+                                               **WEAPON_CLIPS)])]}
     # The branch arrow: a flat glowing yellow shaft with a chevron head on a
     # sign below eye height, tipped up toward the camera so its shape reads.
     # The shaft's scale turns its collider into the 0.3 x 0.3 x 1.2 box the
@@ -877,7 +891,7 @@ def templates():
                                                  pelletsPerShot=6, shotSpread=0.08, recoil=[2, 6],
                                                  ammoIcon="pictures/shell.png", soundShoot="sounds/shoot.wav",
                                                  soundEmpty="sounds/empty.wav", soundReload="sounds/reload.wav",
-                                                 crosshair="pictures/crosshair.png")])]}
+                                                 crosshair="pictures/crosshair.png", **WEAPON_CLIPS)])]}
     # A grenade: thrown forward and up from the player (in world axes: the
     # demo's route looks along +z), it rolls to a stop and blows up.
     grenade = {"objects": [obj("Grenade", [

@@ -39,9 +39,12 @@ script() {  # seed seconds file
   }' > "$3"
 }
 
+# No report: its lists (the sounds played, up to 4096) are longer after an
+# hour than after a minute, and building it at the end would read as growth
+# of the play itself.
 peak_kib() {  # seconds scene script
   /usr/bin/time -f "%M" -o "$work/peak" "$kelvane" run "$2" --input "$3" --seconds "$1" --seed 7 \
-    --report "$work/report.json" 2> "$work/stderr" || { cat "$work/stderr" >&2; return 1; }
+    > /dev/null 2> "$work/stderr" || { cat "$work/stderr" >&2; return 1; }
   cat "$work/peak"
 }
 

@@ -103,12 +103,11 @@ void KLVPlayer::Reload(bool refillAmmo) {
 
     if (ammoGrid) {
         for (int cell = 0; cell < weapon->ammo; ++cell) {
-            if (cell >= weapon->ammoCount) {
-                setCellActive(*ammoGrid, cell, false);
-            } else if (weapon->ammoReloadAnimation) {
-                setCellActive(*ammoGrid, cell, true);
+            // A filled round shows again: through the reload clip, or at
+            // once for a weapon without one (its spent icons were hidden).
+            setCellActive(*ammoGrid, cell, cell < weapon->ammoCount);
+            if (cell < weapon->ammoCount && weapon->ammoReloadAnimation)
                 playAmmoIconClip(*ammoGrid, cell, *weapon->ammoReloadAnimation);
-            }
         }
     }
 

@@ -68,9 +68,15 @@ bool firePellet(const Shot& shot, const Camera& camera, PhysicsWorld& physics) {
     return strikeCollider(shot.world, *hit, &shot.player, shot.weapon.damage);
 }
 
-void playSpentAmmoIcon(const Shot& shot) {
-    if (!shot.controller.gameCanvas || !shot.weapon.ammoShootAnimation || !shot.player.ammoGrid) return;
-    playAmmoIconClip(*shot.player.ammoGrid, shot.weapon.ammoCount, *shot.weapon.ammoShootAnimation);
+// The spent round's icon plays the weapon's shoot clip; a weapon without one
+// hides that icon instead, so its magazine still goes down on screen.
+void showSpentAmmoIcon(const Shot& shot) {
+    if (!shot.controller.gameCanvas || !shot.player.ammoGrid) return;
+    if (shot.weapon.ammoShootAnimation) {
+        playAmmoIconClip(*shot.player.ammoGrid, shot.weapon.ammoCount, *shot.weapon.ammoShootAnimation);
+    } else if (Transform* cell = shot.player.ammoGrid->transform().child(shot.weapon.ammoCount)) {
+        cell->gameObject().setActive(false);
+    }
 }
 
 void pulseCrosshair(const Shot& shot) {
@@ -96,7 +102,7 @@ void kickRecoil(const Shot& shot) {
 void fire(const Shot& shot) {
     --shot.weapon.ammoCount;
     shot.player.shotCount += 1;  // once per shot, whatever the pellets
-    playSpentAmmoIcon(shot);
+    showSpentAmmoIcon(shot);
     pulseCrosshair(shot);
 
     bool hit = false;

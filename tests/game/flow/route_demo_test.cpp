@@ -45,6 +45,7 @@ TEST(RouteDemoTest, RunsHeadlessToItsLastWaypointAndEndsInVictory) {
     const Transform& victory = *controller->victoryCanvas;
     EXPECT_TRUE(victory.gameObject().activeSelf());
     EXPECT_EQ(world.find("GameCanvas"), nullptr) << "victory destroys the game canvas";
+    EXPECT_EQ(world.find("RouteMessage(Clone)"), nullptr) << "the halfway message has cleared";
     auto text = [&](std::string_view path) { return victory.find(path)->gameObject().getComponent<Text>()->text(); };
     EXPECT_EQ(text("Base/Stats/TextAccuracy"), "ACCURACY 0%");
     EXPECT_EQ(text("Base/Stats/TextHealth"), "HEALTH 100%");

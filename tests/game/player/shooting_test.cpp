@@ -323,6 +323,19 @@ TEST_F(Shooting, TheSpentRoundsIconAndTheCrosshairAnimate) {
     EXPECT_TRUE(Testing::isPlaying(*rig.crosshair, "CrosshairShoot"));
 }
 
+TEST_F(Shooting, WithoutClipsTheSpentRoundsIconHidesAndAReloadShowsItAgain) {
+    rifle->ammoShootAnimation = nullptr;
+    rifle->ammoReloadAnimation = nullptr;
+    rig.start();
+    shoot();
+    shoot();
+    EXPECT_EQ(rig.activeAmmoSlots(), 8);
+    EXPECT_FALSE(rig.ammoSlot(9).gameObject().activeSelf());
+    EXPECT_FALSE(rig.ammoSlot(8).gameObject().activeSelf());
+    rig.player->Reload(true);
+    EXPECT_EQ(rig.activeAmmoSlots(), 10);
+}
+
 TEST_F(Shooting, ADeadPlayerOrAnEmptySlotDoesNothing) {
     rig.start();
     rig.player->isDead = true;

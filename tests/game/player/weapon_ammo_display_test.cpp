@@ -63,7 +63,9 @@ TEST_F(AmmoDisplay, ReloadWithoutRefillShowsTheRoundsLeftAndReplaysTheirIcons) {
     for (int i = 0; i < 4; ++i) EXPECT_TRUE(rig.iconPlays(i, "AmmoReload")) << i;
 }
 
-TEST_F(AmmoDisplay, WithoutAReloadAnimationTheFilledSlotsAreLeftAsTheyAre) {
+// A weapon without clips hides each spent round's icon (see the shooting
+// tests), so a reload must show the filled rounds again by itself.
+TEST_F(AmmoDisplay, WithoutAReloadAnimationTheFilledSlotsAreShownAtOnce) {
     KLVWeapon& rifle = rig.weapon("Rifle", 10);
     rifle.ammoReloadAnimation = nullptr;
     rig.arm({&rifle});
@@ -72,7 +74,7 @@ TEST_F(AmmoDisplay, WithoutAReloadAnimationTheFilledSlotsAreLeftAsTheyAre) {
     rig.ammoSlot(1).gameObject().setActive(false);
     rig.player->Reload(false);
 
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(rig.ammoSlot(i).gameObject().activeSelf(), i < 4 && i != 1) << i;
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(rig.ammoSlot(i).gameObject().activeSelf(), i < 4) << i;
     EXPECT_FALSE(rig.iconPlays(0, "AmmoReload"));
 }
 
