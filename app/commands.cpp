@@ -6,7 +6,6 @@
 #include "app/input_recorder.h"
 #include "app/json_output.h"
 #include "app/report.h"
-#include "app/window_play.h"
 #include "engine/runtime/runtime.h"
 #include "engine/scene/scene_error.h"
 #include "engine/scene/scene_files.h"
@@ -31,6 +30,21 @@ int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::
     if (options.run.dump)
         ok &= writeJsonOutput(run.runtime().sceneFiles().dump(), *options.run.dump, "the dump", out, err);
     return ok ? 0 : 1;
+}
+
+// Runs the scene headless to its end and writes what was asked; `progress`
+// (may be null) is where the run prints its progress.
+int runHeadless(const Options& options, std::ostream* progress, std::ostream& out, std::ostream& err) {
+    HeadlessRun run(options, progress);
+    std::string error;
+    bool started = run.start(error);
+    if (run.hasRuntime()) warnAboutInputMap(run.runtime(), err);
+    if (!started) {
+        err << "kelvane: " << error << "\n";
+        return 1;
+    }
+    run.run();
+    return finishRun(options, run, out, err);
 }
 
 // A recorded script carries its session's seed, screen, frame time and
@@ -64,7 +78,8 @@ int runGuarded(const std::function<int()>& command, std::ostream& err) {
     return 3;
 }
 
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const WindowCommands& window) {
     // Scene files name game classes as well as engine ones.
     registerGameClasses();
     ParseResult parsed = parseOptions(args);
@@ -84,9 +99,9 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
         case CommandKind::Run:
             return runScene(withRecording(o), out, err);
         case CommandKind::Play:
-            return playScene(o, out, err);
+            return playScene(o, window.play, out, err);
         case CommandKind::Shot:
-            return shootScene(withRecording(o), out, err);
+            return window.shot(withRecording(o), out, err);
     }
     return 2;
 }
@@ -121,19 +136,10 @@ int checkFiles(const Options& options, std::ostream& out, std::ostream& err) {
 }
 
 int runScene(const Options& options, std::ostream& out, std::ostream& err) {
-    HeadlessRun run(options, nullptr);
-    std::string error;
-    bool started = run.start(error);
-    if (run.hasRuntime()) warnAboutInputMap(run.runtime(), err);
-    if (!started) {
-        err << "kelvane: " << error << "\n";
-        return 1;
-    }
-    run.run();
-    return finishRun(options, run, out, err);
+    return runHeadless(options, nullptr, out, err);
 }
 
-int playScene(const Options& options, std::ostream& out, std::ostream& err) {
+int playScene(const Options& options, const WindowCommands::PlayCommand& play, std::ostream& out, std::ostream& err) {
     Options o = options;
     if (o.run.scene.empty()) {
         Runtime runtime = makeRuntime(o);
@@ -145,7 +151,7 @@ int playScene(const Options& options, std::ostream& out, std::ostream& err) {
     }
     std::string why = "--headless was given";
     if (!o.run.headless) {
-        WindowPlayOutcome windowed = playInWindow(o, out, err);
+        WindowPlayOutcome windowed = play(o, out, err);
         if (windowed.opened) return windowed.status;
         if (o.run.window) {
             err << "kelvane: cannot open a window: " << windowed.reason << "\n";
@@ -154,16 +160,7 @@ int playScene(const Options& options, std::ostream& out, std::ostream& err) {
         why = "no window can be opened here (" + windowed.reason + ")";
     }
     out << "kelvane: " << why << "; playing \"" << o.run.scene << "\" headless with autoplay" << std::endl;
-    HeadlessRun run(o, &out);
-    std::string error;
-    bool started = run.start(error);
-    if (run.hasRuntime()) warnAboutInputMap(run.runtime(), err);
-    if (!started) {
-        err << "kelvane: " << error << "\n";
-        return 1;
-    }
-    run.run();
-    return finishRun(o, run, out, err);
+    return runHeadless(o, &out, out, err);
 }
 
 }  // namespace Kelvane::App

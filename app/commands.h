@@ -7,11 +7,14 @@
 #include <vector>
 
 #include "app/options.h"
+#include "app/window_commands.h"
 
 namespace Kelvane::App {
 
-// Parses the arguments (without the program name) and runs the command.
-int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Parses the arguments (without the program name) and runs the command;
+// `play` in a window and `shot` go through `window`.
+int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+               const WindowCommands& window);
 
 // The last resort around a command: an exception that escapes it is
 // printed as an internal error and gives status 3, never an abort.
@@ -20,9 +23,7 @@ int runGuarded(const std::function<int()>& command, std::ostream& err);
 int listScenes(const Options& options, std::ostream& out, std::ostream& err);
 int checkFiles(const Options& options, std::ostream& out, std::ostream& err);
 int runScene(const Options& options, std::ostream& out, std::ostream& err);
-int playScene(const Options& options, std::ostream& out, std::ostream& err);
-// Runs the scene headless for --seconds, then draws that frame offscreen
-// (no display needed) into a PNG file.
-int shootScene(const Options& options, std::ostream& out, std::ostream& err);
+// In a window through `play`, or headless with autoplay when none opens.
+int playScene(const Options& options, const WindowCommands::PlayCommand& play, std::ostream& out, std::ostream& err);
 
 }  // namespace Kelvane::App

@@ -1,4 +1,6 @@
-// The `kelvane` program: plays, runs headless and checks scenes.
+// The `kelvane` program: plays, runs headless and checks scenes. It links no
+// window, GL or audio library; a window (`play`) and a picture (`shot`) are
+// handed over to `kelvane-window` beside it.
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,5 +9,7 @@
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
-    return Kelvane::App::runGuarded([&] { return Kelvane::App::runProgram(args, std::cout, std::cerr); }, std::cerr);
+    const Kelvane::App::WindowCommands handOver = Kelvane::App::handOverToWindowProgram(args);
+    return Kelvane::App::runGuarded([&] { return Kelvane::App::runProgram(args, std::cout, std::cerr, handOver); },
+                                    std::cerr);
 }

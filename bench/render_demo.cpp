@@ -16,7 +16,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "app/render_settings.h"
+#include "app/window/render_settings.h"
 #include "engine/runtime/runtime.h"
 #include "engine/window/gl_renderer.h"
 #include "engine/window/sdl_window.h"

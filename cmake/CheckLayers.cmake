@@ -38,10 +38,13 @@ foreach(module IN LISTS modules)
   set(reach_${module} ${reach})
 endforeach()
 
-# The module a path below ROOT belongs to: engine/<folder>, game or app.
+# The module a path below ROOT belongs to: engine/<folder>, game, app, or
+# app/window (module app_window).
 function(module_of path out)
   if(path MATCHES "^engine/([a-z_]+)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+  elseif(path MATCHES "^app/window/")
+    set(${out} app_window PARENT_SCOPE)
   elseif(path MATCHES "^(game|app)/")
     set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
   else()
@@ -64,7 +67,7 @@ foreach(source IN LISTS sources)
   set(number 0)
   foreach(line IN LISTS lines)
     math(EXPR number "${number} + 1")
-    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]+\"((engine/[a-z_]+|game|app)/)")
+    if(NOT line MATCHES "^[ \t]*#[ \t]*include[ \t]+\"((engine/[a-z_]+|game|app/window|app)/)")
       continue()
     endif()
     set(included ${CMAKE_MATCH_1})

@@ -3,20 +3,7 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 
-#include <cstdlib>
-
 namespace Kelvane::Engine {
-
-namespace {
-
-bool named(const char* variable) {
-    const char* v = std::getenv(variable);
-    return v && *v;
-}
-
-}  // namespace
-
-bool desktopDisplayNamed() { return named("DISPLAY") || named("WAYLAND_DISPLAY"); }
 
 SdlWindow::~SdlWindow() { close(); }
 

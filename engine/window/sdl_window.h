@@ -5,13 +5,11 @@
 // false with SDL's reason, and leaves SDL as it found it.
 #include <string>
 
+#include "engine/platform/desktop_display.h"
+
 struct SDL_Window;
 
 namespace Kelvane::Engine {
-
-// Whether a desktop session is there to open a window on (an X11 or Wayland
-// display named in the environment). Says nothing about whether opening works.
-bool desktopDisplayNamed();
 
 class SdlWindow {
 public:

@@ -49,13 +49,17 @@ std::string readFile(const std::string& path) {
     return s.str();
 }
 
-ProgramResult runKelvane(const std::vector<std::string>& args) {
+std::string kelvanePath() { return std::string(KELVANE_BINARY_DIR) + "/kelvane"; }
+
+ProgramResult runKelvane(const std::vector<std::string>& args) { return runProgramAt(kelvanePath(), args); }
+
+ProgramResult runProgramAt(const std::string& path, const std::vector<std::string>& args) {
     std::string out = scratchFile("stdout.txt"), err = scratchFile("stderr.txt");
     // A run that hangs is cut off after two minutes (status 124, a failure).
     // The program's own preferences store lives in the test's scratch folder,
     // never in the user's configuration.
     std::string command = "cd " + shellQuoted(KELVANE_SOURCE_DIR) + " && XDG_CONFIG_HOME=" + shellQuoted(configHome()) +
-                          " timeout -k 5 120 " + shellQuoted(std::string(KELVANE_BINARY_DIR) + "/kelvane");
+                          " timeout -k 5 120 " + shellQuoted(path);
     for (const std::string& a : args) command += " " + shellQuoted(a);
     command += " >" + shellQuoted(out) + " 2>" + shellQuoted(err);
     int raw = std::system(command.c_str());

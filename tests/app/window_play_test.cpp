@@ -1,7 +1,6 @@
 // How `kelvane play` chooses between a window and the headless fallback.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -9,28 +8,6 @@
 
 namespace Kelvane::Test {
 namespace {
-
-// Sets (or, with nullopt, removes) an environment variable for one test.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value->c_str(), 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 constexpr const char* kFallbackStart = "kelvane: no window can be opened here (";
 constexpr const char* kFallbackEnd = "); playing \"StartMenu\" headless with autoplay\n";

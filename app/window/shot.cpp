@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/commands.h"
 #include "app/headless_run.h"
-#include "app/render_settings.h"
+#include "app/window/render_settings.h"
+#include "app/window/shot.h"
 #include "engine/window/gl_offscreen_target.h"
 #include "engine/window/gl_renderer.h"
 #include "engine/window/sdl_window.h"

@@ -1,4 +1,4 @@
-#include "app/window_play.h"
+#include "app/window/window_play.h"
 
 #include <SDL.h>
 
@@ -7,7 +7,7 @@
 
 #include "app/headless_run.h"
 #include "app/input_recorder.h"
-#include "app/render_settings.h"
+#include "app/window/render_settings.h"
 #include "app/level_state.h"
 #include "app/progress.h"
 #include "engine/platform/application.h"

@@ -4,17 +4,11 @@
 // drawn with OpenGL, heard through OpenAL, played with keyboard, mouse, pads
 // and touch, until the window is closed or the game quits.
 #include <ostream>
-#include <string>
 
 #include "app/options.h"
+#include "app/window_commands.h"
 
 namespace Kelvane::App {
-
-struct WindowPlayOutcome {
-    bool opened = false;  // false: no window could be opened (reason says why); nothing was played
-    int status = 0;       // the exit status, once opened
-    std::string reason;
-};
 
 // Plays `options.run.scene` (already resolved to a name or a file). Opens a
 // window only when a desktop display is named in the environment.

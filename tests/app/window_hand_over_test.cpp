@@ -1,0 +1,82 @@
+// `kelvane` links no window, GL or audio library: its headless commands map
+// none, and `play` in a window and `shot` are handed over to
+// `kelvane-window` beside it.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/program.h"
+
+namespace Kelvane::Test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Libraries of the window, GL and audio backends and what they pull in.
+const char* const kWindowLibraries[] = {"libSDL2", "libGL", "libEGL", "libepoxy", "libopenal",
+                                        "libfreetype", "libX11", "libwayland", "libasound", "libpulse"};
+
+// The shared objects the dynamic loader mapped while the command ran
+// (LD_DEBUG=files lists each one as it is loaded, dlopen included).
+std::string mappedLibraries(const std::vector<std::string>& args) {
+    std::vector<std::string> command{"LD_DEBUG=files", kelvanePath()};
+    command.insert(command.end(), args.begin(), args.end());
+    ScopedEnv leaks("ASAN_OPTIONS", "detect_leaks=0");  // the GL driver's own allocations, in `shot`
+    return runProgramAt("/usr/bin/env", command).err;
+}
+
+TEST(KelvaneHeadless, TheHeadlessCommandsMapNoWindowGlOrAudioLibrary) {
+    const std::vector<std::vector<std::string>> commands = {
+        {"scenes"},
+        {"check", "content/levels/demo.json"},
+        {"run", "Demo", "--autoplay", "--seconds", "2"},
+        {"play", "--headless", "--seconds", "1"},
+    };
+    for (const auto& command : commands) {
+        const std::string mapped = mappedLibraries(command);
+        // The list is the program's own: the physics library is one only it maps.
+        ASSERT_NE(mapped.find("file=libBulletCollision"), std::string::npos) << command[0] << ":\n" << mapped;
+        for (const char* library : kWindowLibraries)
+            EXPECT_EQ(mapped.find(std::string("file=") + library), std::string::npos) << command[0] << " maps " << library;
+    }
+}
+
+TEST(KelvaneHeadless, AShotIsTakenByTheWindowedProgram) {
+    // It fails at the scene, after the hand-over: the windowed program and
+    // its window libraries were mapped by then.
+    const std::string mapped = mappedLibraries({"shot", "NoSuchScene", "--out", scratchFile("none.png")});
+    EXPECT_NE(mapped.find("kelvane-window"), std::string::npos) << mapped;
+    EXPECT_NE(mapped.find("file=libSDL2"), std::string::npos) << mapped;
+    EXPECT_NE(mapped.find("NoSuchScene"), std::string::npos) << mapped;
+}
+
+TEST(KelvaneHeadless, WithoutTheWindowedProgramBesideItTheErrorNamesIt) {
+    const fs::path alone = fs::path(scratchFile("alone"));
+    fs::create_directories(alone);
+    const fs::path program = alone / "kelvane";
+    fs::copy_file(kelvanePath(), program);
+    fs::permissions(program, fs::perms::owner_all);
+    const std::string missing =
+        "the windowed program " + (alone / "kelvane-window").string() + " cannot be started: No such file or directory";
+    ScopedEnv display("DISPLAY", ":kelvane-test-no-server");
+
+    ProgramResult shot = runProgramAt(program, {"shot", "ShootingRange", "--out", scratchFile("alone.png")});
+    EXPECT_EQ(shot.status, 1);
+    EXPECT_NE(shot.err.find("kelvane: " + missing), std::string::npos) << shot.err;
+
+    ProgramResult window = runProgramAt(program, {"play", "--window"});
+    EXPECT_EQ(window.status, 1);
+    EXPECT_NE(window.err.find("kelvane: cannot open a window: " + missing), std::string::npos) << window.err;
+
+    // Without --window the play goes on headless and says why.
+    ProgramResult play = runProgramAt(program, {"play", "--seconds", "1"});
+    EXPECT_EQ(play.status, 0) << play.err;
+    EXPECT_EQ(play.out.rfind("kelvane: no window can be opened here (" + missing + "); playing \"StartMenu\" headless", 0),
+              0u)
+        << play.out;
+}
+
+}  // namespace
+}  // namespace Kelvane::Test
