@@ -13,8 +13,6 @@ namespace Kelvane::Engine {
 
 namespace {
 
-constexpr int kFloats = 8;  // position, normal, texture coordinate
-
 // Normals from the faces where the file has none.
 std::vector<Vec3> normalsOf(const RenderMesh& mesh) {
     return mesh.normals.size() == mesh.vertexCount() ? mesh.normals : mesh.triangles->vertexNormals();
@@ -32,9 +30,8 @@ GlModelMeshes::~GlModelMeshes() {
 }
 
 void GlModelMeshes::release(Gpu& g) {
-    unsigned buffers[] = {g.vbo, g.skinVbo, g.ibo};
-    glDeleteBuffers(3, buffers);
-    glDeleteVertexArrays(1, &g.vao);
+    glDeleteBuffers(1, &g.skinVbo);
+    g.buffers.release();
 }
 
 void GlModelMeshes::dropUnused() {
@@ -51,27 +48,7 @@ void GlModelMeshes::dropUnused() {
 GlModelMeshes::Gpu GlModelMeshes::upload(const RenderMesh& mesh) {
     Gpu g;
     const MeshData& t = *mesh.triangles;
-    std::vector<Vec3> normals = normalsOf(mesh);
-    std::vector<float> vertices;
-    vertices.reserve(t.vertices.size() * kFloats);
-    for (std::size_t i = 0; i < t.vertices.size(); ++i) {
-        const Vec3& p = t.vertices[i];
-        const Vec3& n = normals[i];
-        Vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : Vec2(0);
-        vertices.insert(vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z, uv.x, uv.y});
-    }
-    glGenVertexArrays(1, &g.vao);
-    glBindVertexArray(g.vao);
-    glGenBuffers(1, &g.vbo);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(),
-                 GL_STATIC_DRAW);
-    const GLsizei stride = kFloats * sizeof(float);
-    for (GLuint a = 0; a < 3; ++a) {
-        glEnableVertexAttribArray(a);
-        glVertexAttribPointer(a, a == 2 ? 2 : 3, GL_FLOAT, GL_FALSE, stride,
-                              reinterpret_cast<void*>(a * 3 * sizeof(float)));
-    }
+    g.buffers = GlMeshBuffers::upload(t, normalsOf(mesh), mesh.uvs);
     if (mesh.skinned()) {
         std::vector<SkinVertex> skin(t.vertices.size());
         for (std::size_t i = 0; i < skin.size(); ++i) {
@@ -88,11 +65,6 @@ GlModelMeshes::Gpu GlModelMeshes::upload(const RenderMesh& mesh) {
         glVertexAttribPointer(14, 4, GL_FLOAT, GL_FALSE, sizeof(SkinVertex),
                               reinterpret_cast<void*>(offsetof(SkinVertex, weights)));
     }
-    glGenBuffers(1, &g.ibo);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(t.indices.size() * sizeof(std::uint32_t)),
-                 t.indices.data(), GL_STATIC_DRAW);
-    g.indexCount = static_cast<int>(t.indices.size());
     return g;
 }
 
@@ -108,8 +80,8 @@ int GlModelMeshes::bind(const std::shared_ptr<const RenderMesh>& mesh) {
         g.mesh = mesh;
         it = meshes_.emplace(mesh.get(), g).first;
     }
-    glBindVertexArray(it->second.vao);
-    return it->second.indexCount;
+    glBindVertexArray(it->second.buffers.vao);
+    return it->second.buffers.indexCount;
 }
 
 }  // namespace Kelvane::Engine

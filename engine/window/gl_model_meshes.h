@@ -8,6 +8,8 @@
 #include <memory>
 #include <unordered_map>
 
+#include "engine/window/gl_mesh_buffers.h"
+
 namespace Kelvane::Engine {
 
 struct RenderMesh;
@@ -28,8 +30,8 @@ public:
 private:
     struct Gpu {
         std::weak_ptr<const RenderMesh> mesh;
-        unsigned vao = 0, vbo = 0, skinVbo = 0, ibo = 0;
-        int indexCount = 0;
+        GlMeshBuffers buffers;
+        unsigned skinVbo = 0;
     };
     static void release(Gpu& g);
     Gpu upload(const RenderMesh& mesh);

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "engine/geometry/primitive_mesh.h"
+#include "engine/window/gl_mesh_buffers.h"
 
 namespace Kelvane::Engine {
 
@@ -26,12 +27,8 @@ public:
     static float radius(PrimitiveMesh mesh);
 
 private:
-    struct Gpu {
-        unsigned vao = 0, vbo = 0, ibo = 0;
-        int indexCount = 0;
-    };
-    Gpu& upload(PrimitiveMesh mesh);
-    std::array<Gpu, 6> meshes_{};
+    GlMeshBuffers& upload(PrimitiveMesh mesh);
+    std::array<GlMeshBuffers, 6> meshes_{};
 };
 
 }  // namespace Kelvane::Engine
