@@ -68,6 +68,20 @@ public:
         if (inverseBind >= 0) s["inverseBindMatrices"] = inverseBind;
         return push("skins", s);
     }
+    // Joints "Root" at the origin and "Root/Tip" one unit up, each at rest
+    // under its inverse bind matrix (column-major: Root's the identity, Tip's
+    // one unit down): the root node and the skin.
+    struct TwoJoints {
+        int root, skin;
+    };
+    TwoJoints rootAndTip() {
+        const int inverseBind = floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
+                                        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
+                                       16);
+        const int tip = node({{"name", "Tip"}, {"translation", {0, 1, 0}}});
+        const int root = node({{"name", "Root"}, {"children", {tip}}});
+        return {root, skin({root, tip}, inverseBind)};
+    }
     // An animation; channels are {node, path, input, output, interpolation}.
     struct Channel {
         int node;

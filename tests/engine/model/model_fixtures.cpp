@@ -43,14 +43,7 @@ GltfBuilder twoJointSkin(const char* interpolation) {
     int weights = b.floats({1, 0, 0, 0, 1, 0, 0, 0, 0.5f, 0.5f, 0, 0}, 4);
     int idx = b.ushorts({0, 1, 2}, "SCALAR");
     int mesh = b.mesh("Body", {{"POSITION", pos}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}}, idx);
-    // Column-major inverse bind matrices: Root at rest is the identity, Tip
-    // stands one unit up.
-    int ibm = b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
-                        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
-                       16);
-    int tip = b.node({{"name", "Tip"}, {"translation", {0, 1, 0}}});
-    int root = b.node({{"name", "Root"}, {"children", {tip}}});
-    int skin = b.skin({root, tip}, ibm);
+    const auto [root, skin] = b.rootAndTip();
     int body = b.node({{"name", "Body"}, {"mesh", mesh}, {"skin", skin}});
     b.scene({root, body});
     float s = std::sqrt(0.5f);

@@ -27,12 +27,7 @@ std::shared_ptr<ModelAsset> bendingStrip() {
     int idx = b.ushorts({0, 1, 3, 0, 3, 2, 2, 3, 5, 2, 5, 4}, "SCALAR");
     int mat = b.material({1, 1, 0, 1});
     int mesh = b.mesh("Strip", {{"POSITION", pos}, {"JOINTS_0", joints}, {"WEIGHTS_0", weights}}, idx, mat);
-    int ibm = b.floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0,  0, 1,  //
-                        1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1},
-                       16);
-    int tip = b.node({{"name", "Tip"}, {"translation", {0, 1, 0}}});
-    int root = b.node({{"name", "Root"}, {"children", {tip}}});
-    int skin = b.skin({root, tip}, ibm);
+    const auto [root, skin] = b.rootAndTip();
     b.scene({root, b.node({{"name", "Strip"}, {"mesh", mesh}, {"skin", skin}})});
     std::string error;
     auto glb = b.glb();
