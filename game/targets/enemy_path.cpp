@@ -1,6 +1,7 @@
 #include "game/targets/enemy_path.h"
 
 #include "engine/core/debug_draw.h"
+#include "game/targets/move_to_target.h"
 
 namespace Kelvane {
 
@@ -10,8 +11,6 @@ KLV_DEFINE_COMPONENT(KLVEnemyPath)
 
 namespace {
 const Name kMoveToTarget("MoveToTarget");
-// A walk ends once the object is this close to its target.
-constexpr float kArrivalDistance = 0.5f;
 const Color kPathColor{1, 0, 1, 1};
 const Color kLineColor{1, 1, 1, 1};
 }  // namespace
@@ -48,13 +47,7 @@ void KLVEnemyPath::onUpdate() {
 }
 
 Routine KLVEnemyPath::MoveToTarget(Vec3 moveTarget) {
-    isMoving = true;
-    while (Math::distance(transform().position(), moveTarget) > kArrivalDistance) {
-        co_await WaitSeconds{world().time().deltaTime()};
-        const float step = moveSpeed * world().time().deltaTime();
-        transform().setPosition(Math::moveToward(transform().position(), moveTarget, step));
-    }
-    isMoving = false;
+    return moveToTarget(*this, moveTarget, moveSpeed, isMoving, Math::moveToward);
 }
 
 // Deactivation stops the walk; the next activation goes on from here.

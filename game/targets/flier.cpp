@@ -1,6 +1,7 @@
 #include "game/targets/flier.h"
 
 #include "engine/core/debug_draw.h"
+#include "game/targets/move_to_target.h"
 
 namespace Kelvane {
 
@@ -10,8 +11,6 @@ KLV_DEFINE_COMPONENT(KLVFlier)
 
 namespace {
 const Name kMoveToTarget("MoveToTarget");
-// A flight ends once the object is this close to its target.
-constexpr float kArrivalDistance = 0.5f;
 const Color kBoxColor{1, 0, 1, 1};
 const Color kLineColor{1, 1, 1, 1};
 }  // namespace
@@ -48,13 +47,7 @@ void KLVFlier::onUpdate() {
 void KLVFlier::beginFlight(Vec3 target) { startRoutine(kMoveToTarget, MoveToTarget(target)); }
 
 Routine KLVFlier::MoveToTarget(Vec3 moveTarget) {
-    isMoving = true;
-    while (Math::distance(transform().position(), moveTarget) > kArrivalDistance) {
-        co_await WaitSeconds{world().time().deltaTime()};
-        const float step = world().time().deltaTime() * moveSpeed;
-        transform().setPosition(Math::slerp(transform().position(), moveTarget, step));
-    }
-    isMoving = false;
+    return moveToTarget(*this, moveTarget, moveSpeed, isMoving, Math::slerp);
 }
 
 // Deactivation stops the flight; the next activation starts afresh.
