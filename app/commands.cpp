@@ -124,12 +124,12 @@ int checkFiles(const Options& options, std::ostream& out, std::ostream& err) {
     int bad = 0;
     for (const std::string& file : options.files) {
         SceneErrors errors = runtime.checkFile(file);
-        if (errors.empty()) {
+        err << describe(errors);  // warnings alone leave the file ok
+        if (!hasErrors(errors)) {
             out << file << ": ok\n";
             continue;
         }
         ++bad;
-        err << describe(errors);
     }
     if (bad) err << "kelvane: " << bad << " of " << options.files.size() << " files have errors\n";
     return bad ? 1 : 0;

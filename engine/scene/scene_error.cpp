@@ -9,8 +9,15 @@ std::string SceneError::text() const {
     if (!object.empty()) out += "object \"" + object + "\", ";
     if (!field.empty()) out += "field \"" + field + "\", ";
     if (!object.empty() || !field.empty()) out.replace(out.size() - 2, 2, ": ");
+    if (warning) out += "warning: ";
     out += message;
     return out;
+}
+
+bool hasErrors(const SceneErrors& errors) {
+    for (const SceneError& e : errors)
+        if (!e.warning) return true;
+    return false;
 }
 
 std::string describe(const SceneErrors& errors) {

@@ -9,6 +9,7 @@
 #include "engine/scene/scene_check.h"
 #include "engine/scene/scene_dump.h"
 #include "engine/scene/scene_writer.h"
+#include "engine/scene/text_check.h"
 
 namespace Kelvane::Engine {
 
@@ -109,6 +110,7 @@ SceneErrors SceneFiles::checkDocument(const JsonDocument& doc) {
     SceneBuilder builder(scratch, doc, errors, templates, assets_);
     const std::vector<GameObject*> roots = builder.build();
     runSceneChecks({roots, doc.file, [&builder](const GameObject& o) { return builder.lineOf(o); }}, errors);
+    checkTextEncoding(doc, errors);
     return errors;
 }
 
