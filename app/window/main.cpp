@@ -11,6 +11,6 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const Kelvane::App::WindowCommands inThisProcess{Kelvane::App::playInWindow, Kelvane::App::shootScene};
-    return Kelvane::App::runGuarded(
-        [&] { return Kelvane::App::runProgram(args, std::cout, std::cerr, inThisProcess); }, std::cerr);
+    return Kelvane::App::runGuarded([&] { return Kelvane::App::runProgram(args, std::cout, std::cerr, inThisProcess); },
+                                    std::cerr);
 }

@@ -15,7 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Libraries of the window, GL and audio backends and what they pull in.
-const char* const kWindowLibraries[] = {"libSDL2", "libGL", "libEGL", "libepoxy", "libopenal",
+const char* const kWindowLibraries[] = {"libSDL2",     "libGL",  "libEGL",     "libepoxy",  "libopenal",
                                         "libfreetype", "libX11", "libwayland", "libasound", "libpulse"};
 
 // The shared objects the dynamic loader mapped while the command ran
@@ -39,7 +39,8 @@ TEST(KelvaneHeadless, TheHeadlessCommandsMapNoWindowGlOrAudioLibrary) {
         // The list is the program's own: the physics library is one only it maps.
         ASSERT_NE(mapped.find("file=libBulletCollision"), std::string::npos) << command[0] << ":\n" << mapped;
         for (const char* library : kWindowLibraries)
-            EXPECT_EQ(mapped.find(std::string("file=") + library), std::string::npos) << command[0] << " maps " << library;
+            EXPECT_EQ(mapped.find(std::string("file=") + library), std::string::npos)
+                << command[0] << " maps " << library;
     }
 }
 
@@ -73,8 +74,9 @@ TEST(KelvaneHeadless, WithoutTheWindowedProgramBesideItTheErrorNamesIt) {
     // Without --window the play goes on headless and says why.
     ProgramResult play = runProgramAt(program, {"play", "--seconds", "1"});
     EXPECT_EQ(play.status, 0) << play.err;
-    EXPECT_EQ(play.out.rfind("kelvane: no window can be opened here (" + missing + "); playing \"StartMenu\" headless", 0),
-              0u)
+    EXPECT_EQ(
+        play.out.rfind("kelvane: no window can be opened here (" + missing + "); playing \"StartMenu\" headless", 0),
+        0u)
         << play.out;
 }
 
