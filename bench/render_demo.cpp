@@ -30,14 +30,9 @@ void demoFrames(benchmark::State& state, bool forceMultisample) {
     const int width = static_cast<int>(state.range(0)), height = width * 9 / 16;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SdlWindow window;
-    SdlWindow::Settings s;
-    s.width = width;
-    s.height = height;
-    s.hidden = true;
-    s.resizable = false;
-    s.vsync = false;
     std::string error;
-    if (!window.open(s, error)) return state.SkipWithError(("no GL context: " + error).c_str());
+    if (!window.open(SdlWindow::Settings::hiddenContext(width, height), error))
+        return state.SkipWithError(("no GL context: " + error).c_str());
     Kelvane::registerGameClasses();
     RuntimeOptions options;
     options.contentRoot = std::string(KELVANE_SOURCE_DIR) + "/content";

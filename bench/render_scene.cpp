@@ -77,13 +77,7 @@ struct Context {
 
     Context() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        SdlWindow::Settings s;
-        s.width = 64;
-        s.height = 64;
-        s.hidden = true;
-        s.resizable = false;
-        s.vsync = false;
-        if (!window.open(s, error)) return;
+        if (!window.open(SdlWindow::Settings::hiddenContext(), error)) return;
         pass = std::make_unique<GlScenePass>();
         if (!pass->init(error) || !target.create(kWidth, kHeight, error)) pass.reset();
     }

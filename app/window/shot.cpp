@@ -25,13 +25,7 @@ int shootScene(const Options& options, std::ostream& out, std::ostream& err) {
     // Without a desktop, SDL's offscreen driver still gives a GL context.
     if (!desktopDisplayNamed()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SdlWindow window;
-    SdlWindow::Settings settings;
-    settings.width = 64;
-    settings.height = 64;
-    settings.hidden = true;
-    settings.resizable = false;
-    settings.vsync = false;
-    if (!window.open(settings, error)) {
+    if (!window.open(SdlWindow::Settings::hiddenContext(), error)) {
         err << "kelvane: no GL context for the picture: " << error << "\n";
         return 1;
     }

@@ -26,6 +26,18 @@ public:
         // In the browser: the page smooths the canvas's edges (the renderer's
         // own multisampled frame cannot be blitted onto it).
         bool canvasAntialias = true;
+
+        // A hidden, fixed-size window without vsync, for a GL context that
+        // draws into offscreen targets (pictures, benchmarks, tests).
+        static Settings hiddenContext(int width = 64, int height = 64) {
+            Settings s;
+            s.width = width;
+            s.height = height;
+            s.hidden = true;
+            s.resizable = false;
+            s.vsync = false;
+            return s;
+        }
     };
 
     SdlWindow() = default;

@@ -27,13 +27,7 @@ void useHeadlessDevices() {
 }
 
 bool openWindow(SdlWindow& window, GlRenderer& renderer, int width, int height, std::string& error) {
-    SdlWindow::Settings s;
-    s.width = width;
-    s.height = height;
-    s.hidden = true;
-    s.resizable = false;
-    s.vsync = false;
-    if (!window.open(s, error)) {
+    if (!window.open(SdlWindow::Settings::hiddenContext(width, height), error)) {
         error = "no GL context here: " + error;
         return false;
     }
