@@ -6,29 +6,15 @@
 namespace Kelvane::Engine::WindowTest {
 
 inline SDL_Event keyEvent(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
-    SDL_Event e{};
-    e.type = type;
-    e.key.keysym.scancode = code;
-    e.key.repeat = repeat;
-    return e;
+    return {.key = {.type = type, .repeat = repeat, .keysym = {.scancode = code}}};
 }
 
 inline SDL_Event mouseMotion(int x, int y, Uint32 which = 0) {
-    SDL_Event e{};
-    e.type = SDL_MOUSEMOTION;
-    e.motion.x = x;
-    e.motion.y = y;
-    e.motion.which = which;
-    return e;
+    return {.motion = {.type = SDL_MOUSEMOTION, .which = which, .x = x, .y = y}};
 }
 
 inline SDL_Event mouseButton(Uint32 type, Uint8 button, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    e.button.button = button;
-    e.button.x = x;
-    e.button.y = y;
-    return e;
+    return {.button = {.type = type, .button = button, .x = x, .y = y}};
 }
 
 }  // namespace Kelvane::Engine::WindowTest
