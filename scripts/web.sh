@@ -55,32 +55,34 @@ build_sdl() {
   cd "$root"
 }
 
-build_freetype() {
-  [ -f "$prefix/lib/libfreetype.a" ] && return
-  echo "web: building FreeType from $src/freetype"
-  local dir=$root/build/web/freetype-build
+# Configures, builds and installs the CMake project in $src/$2 into $prefix
+# (static, Release), unless $prefix/lib/$3 is there already; $1 names it in
+# the progress line and the remaining arguments are the project's options.
+build_cmake_library() {
+  local label=$1 source=$2 archive=$3
+  shift 3
+  [ -f "$prefix/lib/$archive" ] && return
+  echo "web: building $label from $src/$source"
+  local dir=$root/build/web/${archive#lib}
+  dir=${dir%.a}-build
   rm -rf "$dir"
-  emcmake cmake -S "$src/freetype" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF \
-    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
-    -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON >/dev/null
+  emcmake cmake -S "$src/$source" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
   cmake --build "$dir" -j "$jobs" >/dev/null
   cmake --install "$dir" >/dev/null
+}
+
+build_freetype() {
+  build_cmake_library FreeType freetype libfreetype.a \
+    -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
 }
 
 # Sounds: WAV and the other uncompressed formats (Ogg Vorbis and FLAC would
 # need libogg, libvorbis and libFLAC built for the web as well).
 build_sndfile() {
-  [ -f "$prefix/lib/libsndfile.a" ] && return
-  echo "web: building libsndfile from $src/libsndfile"
-  local dir=$root/build/web/sndfile-build
-  rm -rf "$dir"
-  emcmake cmake -S "$src/libsndfile" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=OFF -DBUILD_PROGRAMS=OFF \
-    -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
-    -DINSTALL_MANPAGES=OFF -DENABLE_CPACK=OFF >/dev/null
-  cmake --build "$dir" -j "$jobs" >/dev/null
-  cmake --install "$dir" >/dev/null
+  build_cmake_library libsndfile libsndfile libsndfile.a \
+    -DBUILD_PROGRAMS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_TESTING=OFF -DENABLE_EXTERNAL_LIBS=OFF -DENABLE_MPEG=OFF \
+    -DINSTALL_MANPAGES=OFF -DENABLE_CPACK=OFF
 }
 
 build_bullet() {
