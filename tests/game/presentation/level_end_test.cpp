@@ -41,14 +41,22 @@ protected:
         game.step();
     }
     // The numbers a single player's end screen gets: what FinalScore appended.
-    void score(float hits, float shots, int health, int healthMax) {
-        player->hitCount = hits;
-        player->shotCount = shots;
-        player->health = health;
-        player->healthMax = healthMax;
+    void score(float hits, float shots, int health, int healthMax) { score(*player, hits, shots, health, healthMax); }
+    static void score(KLVPlayer& who, float hits, float shots, int health, int healthMax) {
+        who.hitCount = hits;
+        who.shotCount = shots;
+        who.health = health;
+        who.healthMax = healthMax;
     }
     std::string line(Transform* canvas, std::string_view path) const {
         return canvas->find(path)->gameObject().getComponent<Text>()->text();
+    }
+    // The accuracy, health and completion lines of an end screen.
+    void expectStats(Transform* canvas, std::string_view accuracy, std::string_view health,
+                     std::string_view completion) const {
+        EXPECT_EQ(line(canvas, "Base/Stats/TextAccuracy"), accuracy);
+        EXPECT_EQ(line(canvas, "Base/Stats/TextHealth"), health);
+        EXPECT_EQ(line(canvas, "Base/Stats/TextCompletion"), completion);
     }
 
     std::vector<KLVWaypoint*> route;
@@ -66,9 +74,7 @@ TEST_F(LevelEndTest, TheWorkedExampleAddsTheBonusesAndWritesEveryLine) {
     player->score = 120;
 
     controller->FinalScore(victoryCanvas);
-    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy: 75%");
-    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextHealth"), "Health: 60%");
-    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion: 100%");
+    expectStats(victoryCanvas, "Accuracy: 75%", "Health: 60%", "Completion: 100%");
     EXPECT_EQ(player->score, 325);
     EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore"), "Score: 325");
 }
@@ -186,9 +192,7 @@ TEST_F(LevelEndTest, GameOverShowsItsCanvasAfterTheDelayWithTheScoreUnderTheVict
     // Hidden, not destroyed.
     EXPECT_FALSE(gameCanvas->gameObject().activeSelf());
     EXPECT_FALSE(pauseCanvas->gameObject().activeSelf());
-    EXPECT_EQ(line(gameOverCanvas, "Base/Stats/TextAccuracy"), "Accuracy: 25%");
-    EXPECT_EQ(line(gameOverCanvas, "Base/Stats/TextHealth"), "Health: 0%");
-    EXPECT_EQ(line(gameOverCanvas, "Base/Stats/TextCompletion"), "Completion: 50%");
+    expectStats(gameOverCanvas, "Accuracy: 25%", "Health: 0%", "Completion: 50%");
     EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy:");
     EXPECT_EQ(player->score, 10 + 2500 + 0 + 5000);
     EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextScore"), "Score: 7510");
@@ -281,16 +285,12 @@ TEST_F(TwoPlayerEndTest, BothPlayersShareEveryLineWithTheExactSpacingAndGetNoRan
     startLevel();
     score(3, 4, 5, 10);
     player->score = 100;
-    second->hitCount = 0;
-    second->shotCount = 0;
-    second->health = 10;
-    second->healthMax = 10;
+    score(*second, 0, 0, 10, 10);
     second->score = 40;
 
     controller->FinalScore(victoryCanvas);
-    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextAccuracy"), "Accuracy:  P1: 75% /   P2: 0%");
-    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextHealth"), "Health:  P1: 50% /   P2: 100%");
-    EXPECT_EQ(line(victoryCanvas, "Base/Stats/TextCompletion"), "Completion:  P1: 50% /   P2: 50%");
+    expectStats(victoryCanvas, "Accuracy:  P1: 75% /   P2: 0%", "Health:  P1: 50% /   P2: 100%",
+                "Completion:  P1: 50% /   P2: 50%");
     EXPECT_EQ(second->shotCount, 1.0f);
     EXPECT_EQ(player->score, 100 + 7500 + 2500 + 5000);
     EXPECT_EQ(second->score, 40 + 0 + 5000 + 5000);
