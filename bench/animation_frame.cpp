@@ -14,6 +14,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
+#include "bench/scenery.h"
 
 #include <memory>
 
@@ -27,15 +28,6 @@ using namespace Kelvane::Engine;
 namespace {
 
 constexpr int kPlayers = 50;
-
-// Scenery: objects with a component, none of them animated.
-class Prop : public Component {
-    KLV_COMPONENT(Prop, Component)
-public:
-    float weight = 1;
-    static void describe(ClassBuilder<Prop>& c) { c.field<&Prop::weight>("weight"); }
-};
-KLV_DEFINE_COMPONENT(Prop)
 
 AssetRef<AnimationClip> bobbing() {
     auto clip = std::make_shared<AnimationClip>();
@@ -70,7 +62,7 @@ void runFrames(benchmark::State& state, bool asService) {
     const int64_t every = others / kPlayers;
     for (int64_t i = 0, placed = 0; i < others; ++i) {
         if (placed < kPlayers && i % every == 0) addPlayer(world, static_cast<int>(placed++), clip);
-        world.createObject("Prop").addComponent<Prop>();
+        Kelvane::Bench::addProp(world);
     }
     driver.run(240);  // every list at its steady size
 

@@ -5,6 +5,8 @@
 // (items processed = handlers called); "per_message" shows it directly.
 #include <benchmark/benchmark.h>
 
+#include <string_view>
+
 #include "engine/core/core.h"
 
 using namespace Kelvane::Engine;
@@ -38,15 +40,21 @@ void reportPerDelivery(benchmark::State& state, int handlersPerSend) {
         benchmark::Counter(delivered, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Sends the message to `target` once an iteration, its name interned before
+// the loop; `handlersPerSend` of the object's components answer each send.
+void timeSends(benchmark::State& state, GameObject& target, std::string_view message, MessageArg arg,
+               int handlersPerSend) {
+    const Name name(message);
+    for (auto _ : state) benchmark::DoNotOptimize(target.sendMessage(name, arg));
+    reportPerDelivery(state, handlersPerSend);
+}
+
 // One receiver; a float sent to an integer handler (rounded to even).
 void BM_Message_FloatToIntHandler_OneReceiver(benchmark::State& state) {
     World world;
     GameObject& target = world.createObject("Enemy");
     target.addComponent<Damageable>();
-    const Name changeHealth("ChangeHealth");
-    const MessageArg damage = MessageArg::of(-2.5f);
-    for (auto _ : state) benchmark::DoNotOptimize(target.sendMessage(changeHealth, damage));
-    reportPerDelivery(state, 1);
+    timeSends(state, target, "ChangeHealth", MessageArg::of(-2.5f), 1);
 }
 BENCHMARK(BM_Message_FloatToIntHandler_OneReceiver);
 
@@ -59,10 +67,7 @@ void BM_Message_TwoReceiversAmongFourComponents(benchmark::State& state) {
     target.addComponent<Damageable>();
     target.addComponent<Inert>();
     target.addComponent<Damageable>();
-    const Name changeHealth("ChangeHealth");
-    const MessageArg damage = MessageArg::of(3);
-    for (auto _ : state) benchmark::DoNotOptimize(target.sendMessage(changeHealth, damage));
-    reportPerDelivery(state, 2);
+    timeSends(state, target, "ChangeHealth", MessageArg::of(3), 2);
 }
 BENCHMARK(BM_Message_TwoReceiversAmongFourComponents);
 

@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/allocation_counter.h"
+#include "bench/scenery.h"
 
 #include <cmath>
 #include <string>
@@ -53,15 +54,6 @@ public:
     static void describe(ClassBuilder<PointerWatcher>&) {}
 };
 KLV_DEFINE_COMPONENT(PointerWatcher)
-
-// Scenery: objects with a component, none of them interface.
-class Prop : public Component {
-    KLV_COMPONENT(Prop, Component)
-public:
-    float weight = 1;
-    static void describe(ClassBuilder<Prop>& c) { c.field<&Prop::weight>("weight"); }
-};
-KLV_DEFINE_COMPONENT(Prop)
 
 GameObject& element(World& world, const std::string& name, GameObject& parent, Vec2 at, Vec2 size) {
     GameObject& o = world.createObject(name, &parent.transform());
@@ -113,7 +105,7 @@ void runFrames(benchmark::State& state, bool withInterface) {
     const auto others = state.range(0);
     for (int64_t i = 0; i < others; ++i) {
         if (withInterface && i == others / 2) buildInterface(world);
-        world.createObject("Prop").addComponent<Prop>();
+        Kelvane::Bench::addProp(world);
     }
     for (int i = 0; i < 240; ++i) runtime.driver().step();  // every list at its steady size
 
