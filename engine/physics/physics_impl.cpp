@@ -127,6 +127,8 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     c.proxy_ = nullptr;
     if (p->freshAt != ColliderProxy::kUnlisted) fresh[p->freshAt] = nullptr;
     if (p->movedAt != ColliderProxy::kUnlisted) movedProxies[p->movedAt] = nullptr;
+    if (p->queryStaleAt != ColliderProxy::kUnlisted) queryStale[p->queryStaleAt] = nullptr;
+    leaveQueries(*p);
     removedIds.push_back(p->id);
     const std::size_t at = p->index;
     if (at + 1 != colliders.size()) {
@@ -399,6 +401,7 @@ void PhysicsWorld::Impl::rebuildBody(BodyProxy& b) {
     }
     b.rigid->setCollisionShape(child > 0 ? static_cast<btCollisionShape*>(b.compound.get()) : &emptyShape);
     b.membersChanged = false;
+    markMembersStale(b);
     applySettings(b);
     addBodyToWorld(b);
 }
@@ -444,12 +447,14 @@ void PhysicsWorld::Impl::addBodyToWorld(BodyProxy& b) {
     else
         dynamics.addRigidBody(b.rigid.get(), kDynamicGroup, kDynamicMask);
     b.inWorld = true;
+    markMembersStale(b);
 }
 
 void PhysicsWorld::Impl::removeBodyFromWorld(BodyProxy& b) {
     if (!b.inWorld) return;
     dynamics.removeRigidBody(b.rigid.get());
     b.inWorld = false;
+    markMembersStale(b);
 }
 
 void PhysicsWorld::Impl::syncBodyPlacement(BodyProxy& b) {
@@ -458,6 +463,7 @@ void PhysicsWorld::Impl::syncBodyPlacement(BodyProxy& b) {
     if (stamp <= b.syncedStamp) return;
     // The game moved the body's object: the body jumps there.
     b.syncedStamp = stamp;
+    markMembersStale(b);
     const btTransform placement = toBullet(t.rotation(), t.position());
     if (finiteTransform(placement)) {
         b.rigid->setWorldTransform(placement);

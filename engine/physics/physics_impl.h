@@ -12,6 +12,7 @@
 #include "engine/physics/mesh_shape_cache.h"
 #include "engine/physics/physics_proxies.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/query_tree.h"
 
 namespace Kelvane::Engine {
 
@@ -118,13 +119,38 @@ struct PhysicsWorld::Impl {
     std::vector<detail::ColliderProxy*> movedProxies;
     std::vector<std::uint64_t> removedIds;
     void markMoved(detail::ColliderProxy& p) {
+        markQueryStale(p);
         if (p.movedAt != detail::ColliderProxy::kUnlisted) return;
         p.moved = true;
         p.movedAt = movedProxies.size();
         movedProxies.push_back(&p);
     }
 
+    // What rays can hit: every collider Bullet's world holds, in a tree of
+    // their world bounds, with the placement each was last put in Bullet
+    // with. An entry is brought up to date before the next query once its
+    // collider's Bullet state changed (placed, reshaped, taken out, its body
+    // moved or rebuilt).
+    struct QueryItem {
+        detail::ColliderProxy* proxy = nullptr;
+        btTransform world;
+    };
+    detail::QueryTree queryTree;
+    std::vector<QueryItem> queryItems;               // per QueryTree slot
+    std::vector<detail::ColliderProxy*> queryStale;  // null for ones that left since
+    void markQueryStale(detail::ColliderProxy& p) {
+        if (p.queryStaleAt != detail::ColliderProxy::kUnlisted) return;
+        p.queryStaleAt = queryStale.size();
+        queryStale.push_back(&p);
+    }
+    void markMembersStale(detail::BodyProxy& b) {
+        for (detail::ColliderProxy* m : b.members) markQueryStale(*m);
+    }
+    void refreshQueries();
+
 private:
+    void placeForQueries(detail::ColliderProxy& p);
+    void leaveQueries(detail::ColliderProxy& p);
     void rebuildShape(detail::ColliderProxy& p);
     void freeShape(detail::ColliderProxy& p);
     void home(detail::ColliderProxy& p);

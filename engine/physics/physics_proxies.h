@@ -65,6 +65,11 @@ struct ColliderProxy {
     static constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
     std::size_t freshAt = kUnlisted;
     std::size_t movedAt = kUnlisted;
+    // Its place among what rays can hit (QueryTree slot, or ~0 while rays
+    // cannot hit it), and in Impl::queryStale while its entry there is due
+    // to be brought up to date.
+    std::uint32_t querySlot = ~0u;
+    std::size_t queryStaleAt = kUnlisted;
 
     bool usable() const { return built.shape != nullptr; }
     bool member() const { return body != nullptr; }

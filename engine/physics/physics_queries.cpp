@@ -15,6 +15,33 @@ namespace {
 // millimetre; the exact test below refines it. Candidates Bullet places up
 // to this far behind the best exact hit are still looked at.
 constexpr float kBulletSlack = 0.002f;
+// Bullet's convex ray test counts a ray that passes within about a
+// centimetre of a shape as a hit. A ray the exact test finds missing by
+// less than this is handed to Bullet, which has the last word on grazes.
+constexpr float kGraze = 0.025f;
+// Bounds of what rays can hit are this much larger than Bullet's, so that
+// every graze is looked at.
+constexpr float kBoundsPad = kGraze + 0.005f;
+
+// Bullet's answer for one shape: the nearest hit, if any.
+struct ShapeProbe : btCollisionWorld::RayResultCallback {
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        if (r.m_hitFraction > m_closestHitFraction) return m_closestHitFraction;
+        m_closestHitFraction = r.m_hitFraction;
+        m_collisionObject = r.m_collisionObject;
+        normal = r.m_hitNormalLocal;
+        inWorld = normalInWorldSpace;
+        return m_closestHitFraction;
+    }
+    btVector3 normal{0, 1, 0};
+    bool inWorld = true;
+};
+
+ScaledShape grown(ScaledShape s, float by) {
+    s.halfExtents += Vec3(by);
+    s.radius += by;
+    return s;
+}
 
 struct RayCollector : btCollisionWorld::RayResultCallback {
     using Found = PhysicsWorld::Impl::RayFound;
@@ -29,37 +56,52 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
           all(every),
           found(hits) {}
 
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (triggers) return true;
-        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        return !(object->getUserIndex() == kColliderTag &&
-                 static_cast<const ColliderProxy*>(object->getUserPointer())->trigger);
-    }
-
-    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    // Bullet's ray test of a mesh reports each triangle it crosses here.
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool) override {
         const int part = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         ColliderProxy* p = impl.proxyOf(r.m_collisionObject, part);
-        if (!p || (!triggers && p->trigger)) return m_closestHitFraction;
-        const btTransform world = impl.worldTransformOf(*p);
-        std::optional<Found> hit = p->built.scaled.kind == ShapeKind::Mesh
-                                       ? meshHit(*p, world, r, part)
-                                       : convexHit(*p, world, r, normalInWorldSpace);
+        if (!p || (!triggers && p->trigger) || p->built.scaled.kind != ShapeKind::Mesh) return m_closestHitFraction;
+        std::optional<Found> hit = meshHit(*p, impl.worldTransformOf(*p), r, part);
         if (!hit || hit->distance > length) return m_closestHitFraction;
         keep(*hit);
         m_collisionObject = r.m_collisionObject;
         return m_closestHitFraction;
     }
 
-    std::optional<Found> convexHit(ColliderProxy& p, const btTransform& world,
-                                   const btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) const {
+    // A box, ball or capsule: the exact entry point, in the shape's space.
+    std::optional<Found> convexHit(ColliderProxy& p, const btCollisionObject& object, const btTransform& world) const {
         const Vec3 localOrigin = fromBullet(world.invXform(toBullet(origin)));
         const Vec3 localDirection = fromBullet(world.getBasis().transpose() * toBullet(direction));
-        if (auto entry = rayEnter(p.built.scaled, localOrigin, localDirection))
+        const ScaledShape& shape = p.built.scaled;
+        if (auto entry = rayEnter(shape, localOrigin, localDirection))
             return Found{&p, entry->distance, fromBullet(world.getBasis() * toBullet(entry->normal))};
-        if (shapeContains(p.built.scaled, localOrigin)) return std::nullopt;  // starts inside it
+        if (shapeContains(shape, localOrigin)) return std::nullopt;  // starts inside it
+        const ScaledShape near = grown(shape, kGraze);
+        if (!shapeContains(near, localOrigin) && !rayEnter(near, localOrigin, localDirection)) return std::nullopt;
         // A graze the exact test rounds away: take Bullet's answer.
-        btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal : world.getBasis() * r.m_hitNormalLocal;
-        return Found{&p, r.m_hitFraction * length, glm::normalize(fromBullet(n))};
+        ShapeProbe probe;
+        btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), toBullet(origin)),
+                                        btTransform(btQuaternion::getIdentity(), toBullet(origin + direction * length)),
+                                        const_cast<btCollisionObject*>(&object), p.built.shape.get(), world, probe);
+        if (!probe.hasHit()) return std::nullopt;
+        btVector3 n = probe.inWorld ? probe.normal : world.getBasis() * probe.normal;
+        return Found{&p, probe.m_closestHitFraction * length, glm::normalize(fromBullet(n))};
+    }
+
+    // Every collider whose bounds the ray meets, from the query tree.
+    float visit(const PhysicsWorld::Impl::QueryItem& item, float reach) {
+        ColliderProxy& p = *item.proxy;
+        if (p.trigger && !triggers) return reach;
+        const btCollisionObject* object = p.body ? p.body->rigid.get() : p.object.get();
+        if (p.built.scaled.kind == ShapeKind::Mesh) {
+            btCollisionWorld::rayTestSingle(
+                btTransform(btQuaternion::getIdentity(), toBullet(origin)),
+                btTransform(btQuaternion::getIdentity(), toBullet(origin + direction * length)),
+                const_cast<btCollisionObject*>(object), p.built.shape.get(), item.world, *this);
+        } else if (auto hit = convexHit(p, *object, item.world); hit && hit->distance <= length) {
+            keep(*hit);
+        }
+        return all || found.empty() ? reach : found.front().distance;
     }
 
     std::optional<Found> meshHit(ColliderProxy& p, const btTransform& world, const btCollisionWorld::LocalRayResult& r,
@@ -92,7 +134,8 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         }
         if (found.empty())
             found.push_back(hit);
-        else if (hit.distance < found.front().distance)
+        else if (hit.distance < found.front().distance ||
+                 (hit.distance == found.front().distance && hit.proxy->id < found.front().proxy->id))
             found.front() = hit;
         m_closestHitFraction = std::min(1.0f, (found.front().distance + kBulletSlack) / length);
     }
@@ -133,7 +176,8 @@ const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec
     if (!(norm > 0) || !std::isfinite(norm)) return rayFound;
     direction /= norm;
     if (syncFirst) sync(false);
-    if (colliders.empty()) return rayFound;
+    refreshQueries();
+    if (queryTree.size() == 0) return rayFound;
     // A ray of unbounded length ends where the world's bounds do; the hit
     // point is only as precise as the ray is short.
     btVector3 lo, hi;
@@ -141,11 +185,54 @@ const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec
     const float length = clipToBox(origin, direction, maxDistance, fromBullet(lo) - Vec3(1), fromBullet(hi) + Vec3(1));
     if (!(length > 0)) return rayFound;
     RayCollector collector(*this, origin, direction, length, includeTriggers, all, rayFound);
-    dynamics.rayTest(toBullet(origin), toBullet(origin + direction * length), collector);
+    queryTree.cast(origin, direction, length,
+                   [&](std::uint32_t slot, float reach) { return collector.visit(queryItems[slot], reach); });
     std::sort(rayFound.begin(), rayFound.end(), [](const RayFound& a, const RayFound& b) {
         return a.distance != b.distance ? a.distance < b.distance : a.proxy->id < b.proxy->id;
     });
     return rayFound;
+}
+
+void PhysicsWorld::Impl::refreshQueries() {
+    for (ColliderProxy* p : queryStale)
+        if (p) {
+            p->queryStaleAt = ColliderProxy::kUnlisted;
+            placeForQueries(*p);
+        }
+    queryStale.clear();
+}
+
+// Where rays meet the collider: the bounds and placement of its shape as
+// Bullet holds it, or nowhere while Bullet's world does not hold it.
+void PhysicsWorld::Impl::placeForQueries(ColliderProxy& p) {
+    const bool held =
+        p.usable() && (p.body ? p.body->inWorld && !p.body->membersChanged && p.child >= 0 : p.objectInWorld);
+    if (!held) {
+        leaveQueries(p);
+        return;
+    }
+    const btTransform placement = worldTransformOf(p);
+    btVector3 lo, hi;
+    p.built.shape->getAabb(placement, lo, hi);
+    const Bounds bounds{fromBullet(lo) - Vec3(kBoundsPad), fromBullet(hi) + Vec3(kBoundsPad)};
+    if (!isFinite(bounds.lo) || !isFinite(bounds.hi)) {
+        leaveQueries(p);
+        return;
+    }
+    if (p.querySlot == QueryTree::kNone) {
+        p.querySlot = queryTree.insert(bounds);
+        if (queryItems.size() < queryTree.slotCount()) queryItems.resize(queryTree.slotCount());
+    } else {
+        queryTree.update(p.querySlot, bounds);
+    }
+    queryItems[p.querySlot] = {&p, placement};
+}
+
+void PhysicsWorld::Impl::leaveQueries(ColliderProxy& p) {
+    if (p.querySlot == QueryTree::kNone) return;
+    queryTree.erase(p.querySlot);
+    queryItems[p.querySlot].proxy = nullptr;
+    p.querySlot = QueryTree::kNone;
 }
 
 }  // namespace Kelvane::Engine

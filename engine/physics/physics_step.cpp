@@ -55,7 +55,10 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::step() {
         // Bullet refreshes the bounds of moved bodies only at the start of
         // the next step; rays and triggers need them now.
         dynamics.updateAabbs();
-        for (auto& b : bodies) writeBack(*b);
+        for (auto& b : bodies) {
+            writeBack(*b);
+            if (b->inWorld && !b->kinematic) markMembersStale(*b);
+        }
         sync(false);
     } else {
         // Nothing would move; kinematic bodies still start the next real
@@ -64,7 +67,11 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::step() {
             if (b->kinematic) b->rigid->setInterpolationWorldTransform(b->rigid->getWorldTransform());
         dynamics.clearForces();
     }
-    return detectTriggers();
+    std::vector<TriggerEntry> entries = detectTriggers();
+    // What rays can hit follows each step, so that its list of changes stays
+    // short even while nothing casts.
+    refreshQueries();
+    return entries;
 }
 
 void PhysicsWorld::Impl::applyPendingForces(BodyProxy& b) {

@@ -1,0 +1,201 @@
+#pragma once
+// A flat bounding-volume hierarchy over numbered boxes, for ray queries:
+// the world bounds of every collider a ray can hit. Bullet's broadphase
+// trees answer rays several times slower (two trees, a generic convex cast
+// per candidate); this one is walked four children at a time, nearest child
+// first, so a first-hit ray stops as soon as nothing nearer can be found. Internal to the physics module.
+//
+// Boxes come and go by slot number. A moved box refits its leaf and the
+// nodes above; a new one is put in under the node it enlarges least; a
+// removed one leaves a hole. The tree is built again, whole, once these
+// have piled up enough to spoil it.
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "engine/math/types.h"
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
+namespace Kelvane::Engine::detail {
+
+struct Bounds {
+    Vec3 lo{0, 0, 0};
+    Vec3 hi{0, 0, 0};
+};
+
+class QueryTree {
+public:
+    static constexpr std::uint32_t kNone = ~0u;
+
+    // A new slot for `bounds` (a number freed earlier is taken again).
+    std::uint32_t insert(const Bounds& bounds);
+    void update(std::uint32_t slot, const Bounds& bounds);
+    void erase(std::uint32_t slot);
+    std::size_t size() const { return live_; }
+    // The number of slots handed out so far, free ones included.
+    std::size_t slotCount() const { return bounds_.size(); }
+
+    // Every live slot whose box the ray meets within [0, reach], roughly
+    // nearest first. `visit(slot, reach)` returns the reach from then on
+    // (the distance of the nearest hit so far, for a first-hit ray): boxes
+    // that begin beyond it are skipped.
+    template <class Visit>
+    void cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit);
+
+private:
+    // The tree as it is kept: binary, one box a leaf.
+    struct Node {
+        Vec3 lo;
+        std::uint32_t first;  // leaf: its entry in items_; inner: left child (the right one follows it)
+        Vec3 hi;
+        std::uint32_t count;  // 1 for a leaf, 0 for an inner node
+    };
+    // The tree as rays walk it: four children a node, their boxes side by
+    // side so that one pass over the arrays tests all four. Each lane stands
+    // for a node of the binary tree; refits write through to it.
+    struct alignas(16) Wide {
+        float lox[4], loy[4], loz[4], hix[4], hiy[4], hiz[4];
+        std::uint32_t child[4];  // a Wide index, kLeafBit | a slot, or kNone
+    };
+    static constexpr std::uint32_t kLeafBit = 0x80000000u;
+    static constexpr int kDeepest = 60;  // beyond this the tree is built again
+
+    // Builds the tree again once changes have spoilt it.
+    void tidy();
+    void rebuild();
+    void build(std::uint32_t node, std::uint32_t* begin, std::uint32_t* end, int depth);
+    void putIn(std::uint32_t slot);
+    void refit(std::uint32_t node);
+    void setLane(std::uint32_t node);
+    Bounds leafBounds(const Node& leaf) const;
+    void widen();
+    std::uint32_t widen(std::uint32_t node);
+
+    std::vector<Bounds> bounds_;          // per slot
+    std::vector<std::uint32_t> leafOf_;   // per slot: its leaf, or kNone
+    std::vector<std::uint32_t> itemAt_;   // per slot: its entry in items_
+    std::vector<std::uint8_t> used_;      // per slot
+    std::vector<std::uint32_t> free_;     // slots to hand out again
+    std::vector<std::uint32_t> pending_;  // live slots not in the tree yet
+    std::vector<Node> nodes_;             // nodes_[0] is the root
+    std::vector<std::uint32_t> parent_;   // per node
+    std::vector<std::uint32_t> laneOf_;   // per node: 4 × Wide index + lane, or kNone
+    std::vector<std::uint32_t> items_;    // the slot of each leaf; kNone for a hole
+    std::vector<Wide> wide_;              // wide_[0] is the root, unless the root is a leaf
+    std::vector<Vec3> centres_;           // scratch of the build
+    bool wideStale_ = false;
+    std::size_t live_ = 0;
+    std::size_t built_ = 0;    // slots in the tree when it was built
+    std::size_t changes_ = 0;  // inserts and holes since
+    std::size_t refits_ = 0;   // moved boxes since
+    int depth_ = 0;
+};
+
+namespace query_tree_detail {
+
+// Where a ray [0, reach] enters a box, or a value above reach when it misses.
+inline float enter(const Vec3& lo, const Vec3& hi, const Vec3& origin, const Vec3& inverse, float reach) {
+    float a = (lo.x - origin.x) * inverse.x, b = (hi.x - origin.x) * inverse.x;
+    float near = a < b ? a : b, far = a < b ? b : a;
+    a = (lo.y - origin.y) * inverse.y;
+    b = (hi.y - origin.y) * inverse.y;
+    near = std::max(near, a < b ? a : b);
+    far = std::min(far, a < b ? b : a);
+    a = (lo.z - origin.z) * inverse.z;
+    b = (hi.z - origin.z) * inverse.z;
+    near = std::max(near, a < b ? a : b);
+    far = std::min(far, a < b ? b : a);
+    near = std::max(near, 0.0f);
+    far = std::min(far, reach);
+    return near <= far ? near : std::numeric_limits<float>::infinity();
+}
+
+// 1 / d per axis; a zero component takes a huge finite value so that a ray
+// lying in a box's face plane counts as inside it, never as NaN.
+inline Vec3 inverseOf(Vec3 d) {
+    Vec3 inverse;
+    for (int i = 0; i < 3; ++i) inverse[i] = d[i] != 0 ? 1.0f / d[i] : 1e30f;
+    return inverse;
+}
+
+}  // namespace query_tree_detail
+
+template <class Visit>
+void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
+    using query_tree_detail::enter;
+    if (wideStale_) widen();
+    const Vec3 inverse = query_tree_detail::inverseOf(direction);
+#if defined(__SSE2__)
+    const __m128 ox = _mm_set1_ps(origin.x), oy = _mm_set1_ps(origin.y), oz = _mm_set1_ps(origin.z);
+    const __m128 ix = _mm_set1_ps(inverse.x), iy = _mm_set1_ps(inverse.y), iz = _mm_set1_ps(inverse.z);
+#endif
+    auto visitSlot = [&](std::uint32_t slot) {
+        const Bounds& b = bounds_[slot];
+        if (enter(b.lo, b.hi, origin, inverse, reach) <= reach) reach = visit(slot, reach);
+    };
+    for (std::uint32_t slot : pending_) visitSlot(slot);
+    if (nodes_.empty()) return;
+    struct Waiting {
+        std::uint32_t code;  // as Wide::child
+        float near;
+    };
+    Waiting stack[3 * kDeepest + 8];
+    int top = 0;
+    if (nodes_[0].count == 0)
+        stack[top++] = {0, 0.0f};
+    else if (items_[nodes_[0].first] != kNone)
+        visitSlot(items_[nodes_[0].first]);
+    while (top > 0) {
+        const Waiting w = stack[--top];
+        if (w.near > reach) continue;
+        if (w.code & kLeafBit) {  // its box is the lane's, already met
+            reach = visit(w.code & ~kLeafBit, reach);
+            continue;
+        }
+        const Wide& node = wide_[w.code];
+        alignas(16) float near[4];
+        int hits = 0;
+#if defined(__SSE2__)
+        {
+            const __m128 zero = _mm_setzero_ps(), far = _mm_set1_ps(reach);
+            const __m128 x0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.lox), ox), ix);
+            const __m128 x1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hix), ox), ix);
+            const __m128 y0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.loy), oy), iy);
+            const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hiy), oy), iy);
+            const __m128 z0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.loz), oz), iz);
+            const __m128 z1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hiz), oz), iz);
+            const __m128 in = _mm_max_ps(_mm_max_ps(_mm_min_ps(x0, x1), _mm_min_ps(y0, y1)),
+                                         _mm_max_ps(_mm_min_ps(z0, z1), zero));
+            const __m128 out = _mm_min_ps(_mm_min_ps(_mm_max_ps(x0, x1), _mm_max_ps(y0, y1)),
+                                          _mm_min_ps(_mm_max_ps(z0, z1), far));
+            hits = _mm_movemask_ps(_mm_cmple_ps(in, out));
+            _mm_store_ps(near, in);
+        }
+#else
+        for (int k = 0; k < 4; ++k) {
+            const float x0 = (node.lox[k] - origin.x) * inverse.x, x1 = (node.hix[k] - origin.x) * inverse.x;
+            const float y0 = (node.loy[k] - origin.y) * inverse.y, y1 = (node.hiy[k] - origin.y) * inverse.y;
+            const float z0 = (node.loz[k] - origin.z) * inverse.z, z1 = (node.hiz[k] - origin.z) * inverse.z;
+            const float in = std::max(std::max(std::min(x0, x1), std::min(y0, y1)), std::max(std::min(z0, z1), 0.0f));
+            const float out =
+                std::min(std::min(std::max(x0, x1), std::max(y0, y1)), std::min(std::max(z0, z1), reach));
+            near[k] = in;
+            if (in <= out) hits |= 1 << k;
+        }
+#endif
+        // Farthest pushed first, so that the nearest is looked at next.
+        const int first = top;
+        for (int k = 0; k < 4; ++k) {
+            if (!(hits & (1 << k))) continue;
+            int at = top++;
+            for (; at > first && stack[at - 1].near < near[k]; --at) stack[at] = stack[at - 1];
+            stack[at] = {node.child[k], near[k]};
+        }
+    }
+}
+
+}  // namespace Kelvane::Engine::detail
