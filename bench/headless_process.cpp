@@ -2,6 +2,8 @@
 // whole demo level played headless by the autoplay player until its end
 // screen shows. Counter "realtime_factor" = seconds of play / wall seconds.
 // Goals: start-up at most 2 ms, the demo at least 2,000 times real time.
+// `kelvane help` is the floor under the start-up: the program loaded with
+// its shared libraries and its static set-up, but no engine runtime made.
 // The program is the one built beside this benchmark.
 #include <benchmark/benchmark.h>
 
@@ -51,6 +53,12 @@ void BM_Process_StartUp(benchmark::State& state) {
         if (run({"scenes", "--content", contentRoot()}) != 0) state.SkipWithError("kelvane scenes failed");
 }
 BENCHMARK(BM_Process_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Process_LoadedWithoutARuntime(benchmark::State& state) {
+    for (auto _ : state)
+        if (run({"help"}) != 0) state.SkipWithError("kelvane help failed");
+}
+BENCHMARK(BM_Process_LoadedWithoutARuntime)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Process_DemoHeadlessUntilTheEnd(benchmark::State& state) {
     const std::string report =
