@@ -13,7 +13,7 @@
 "use strict";
 const fs = require("fs");
 const path = require("path");
-const os = require("os");
+const { launchChromium } = require("./chromium.js");
 const { serveSite } = require("./site_server.js");
 const { decodePng, colourSpread } = require("./png.js");
 
@@ -241,17 +241,8 @@ async function toTheEnd(browser, url) {
 (async () => {
   fs.mkdirSync(shots, { recursive: true });
   const { server, url } = await serveSite(site);
-  const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kelvane-chromium-"));
-  const browser = await chromium.launch({
-    executablePath: browserPath,
-    headless: true,
-    // Chromium's sandbox cannot start as root; everyone else keeps it.
-    chromiumSandbox: !asRoot,
-    // As on a phone: sound only after a gesture on the page.
-    args: ["--autoplay-policy=user-gesture-required", "--disable-gpu", "--no-first-run", "--disable-background-networking", "--disable-component-update",
-           "--disable-sync", `--crash-dumps-dir=${profile}`],
-  });
+  // As on a phone: sound only after a gesture on the page.
+  const { browser, close } = await launchChromium(chromium, browserPath, ["--autoplay-policy=user-gesture-required"]);
   try {
     await noWebGl2(browser, url);
     await desktop(browser, url);
@@ -260,9 +251,8 @@ async function toTheEnd(browser, url) {
   } catch (e) {
     check("the browser test ran to its end", false, e.message.split("\n")[0]);
   } finally {
-    await browser.close();
+    await close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
   console.log(failures.length ? `${failures.length} failed` : `all passed; screenshots in ${shots}`);
   process.exit(failures.length ? 1 : 0);

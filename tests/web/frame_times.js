@@ -9,10 +9,9 @@
 // time) and the game's own work per frame in the wasm (step and GL calls,
 // the drawing itself runs in the browser's GPU process).
 "use strict";
-const fs = require("fs");
-const os = require("os");
 const path = require("path");
 const { chromium } = require("playwright-core");
+const { launchChromium } = require("./chromium.js");
 const { serveSite } = require("./site_server.js");
 
 const root = path.resolve(__dirname, "../..");
@@ -24,16 +23,8 @@ const MEASURE_MS = 10000;
 
 (async () => {
   const { server, url } = await serveSite(site);
-  const asRoot = typeof process.getuid === "function" && process.getuid() === 0;
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "kelvane-chromium-"));
-  const browser = await chromium.launch({
-    executablePath: browserPath,
-    headless: true,
-    chromiumSandbox: !asRoot,
-    args: ["--disable-gpu-vsync", "--disable-frame-rate-limit", "--disable-gpu", "--no-first-run",
-           "--disable-background-networking", "--disable-component-update", "--disable-sync",
-           `--crash-dumps-dir=${profile}`],
-  });
+  const { browser, close } =
+    await launchChromium(chromium, browserPath, ["--disable-gpu-vsync", "--disable-frame-rate-limit"]);
   try {
     for (const size of sizes) {
       const [width, height] = size.split("x").map(Number);
@@ -49,8 +40,7 @@ const MEASURE_MS = 10000;
       await page.close();
     }
   } finally {
-    await browser.close();
+    await close();
     server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
   }
 })();
