@@ -72,10 +72,11 @@ struct FieldType {
     bool (*componentSet)(void* field, Component* target) = nullptr;
 };
 
-// The values an authored number field may take (both ends included), and
-// why: a count that drives allocation or work has an upper limit, and a
-// value that cannot make sense (a magazine of no rounds) a lower one. The
-// scene loader, and so `kelvane check`, refuses a value outside.
+// The values an authored number field may take (both ends included), or
+// the number of entries of an array field, and why: a count that drives
+// allocation or work has an upper limit, and a value that cannot make sense
+// (a magazine of no rounds) a lower one. The scene loader, and so `kelvane
+// check`, refuses a value outside.
 struct FieldRange {
     double min;
     double max;

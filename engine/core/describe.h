@@ -356,6 +356,13 @@ template <class C, class R, class A, R (C::*Method)(A) const>
 struct HandlerTraits<Method> : OneArgumentHandler<Method, C, R, A> {};
 }  // namespace detail
 
+namespace detail {
+template <class>
+inline constexpr bool kIsVector = false;
+template <class E>
+inline constexpr bool kIsVector<std::vector<E>> = true;
+}  // namespace detail
+
 template <class T>
 struct RecordBuilder {
     std::vector<FieldInfo>& fields;
@@ -366,11 +373,13 @@ struct RecordBuilder {
                           [](void* o) -> void* { return &(static_cast<T*>(o)->*Member); }, std::nullopt});
         return *this;
     }
-    // A number field the loader keeps within `range`.
+    // A number field the loader keeps within `range`, or an array field
+    // whose number of entries it keeps within `range`.
     template <auto Member>
     RecordBuilder& field(std::string name, FieldRange range) {
         using M = typename detail::MemberTraits<Member>::Type;
-        static_assert(std::is_same_v<M, int> || std::is_same_v<M, float>, "a range is for int and float fields");
+        static_assert(std::is_same_v<M, int> || std::is_same_v<M, float> || detail::kIsVector<M>,
+                      "a range is for int, float and array fields");
         field<Member>(std::move(name));
         fields.back().range = range;
         return *this;

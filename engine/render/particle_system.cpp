@@ -20,7 +20,7 @@ void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
         .field<&ParticleSystem::playOnAwake>("playOnAwake")
         .field<&ParticleSystem::maxParticles>("maxParticles", {0, kMaxParticleLimit, "particles alive at once"})
         .field<&ParticleSystem::rateOverTime>("rateOverTime", {0, 1e6, "particles emitted per second"})
-        .field<&ParticleSystem::bursts>("bursts")
+        .field<&ParticleSystem::bursts>("bursts", {0, kMaxBursts, "every burst emits its particles in each cycle"})
         .field<&ParticleSystem::startLifetime>("startLifetime")
         .field<&ParticleSystem::startSpeed>("startSpeed")
         .field<&ParticleSystem::startSize>("startSize")

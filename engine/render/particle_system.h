@@ -48,6 +48,7 @@ public:
     // The most particles one system may keep or emit at once (authored
     // values above are refused by the loader).
     static constexpr int kMaxParticleLimit = 100000;
+    static constexpr int kMaxBursts = 256;
 
     float duration = 1;
     bool looping = false;

@@ -127,6 +127,10 @@ void FieldReader::read(void* address, const FieldType& type, const JsonValue& va
 
 void FieldReader::readField(void* owner, const FieldInfo& field, const JsonValue& value, const FieldPath& path) {
     void* address = field.address(owner);
+    if (field.range && field.type->kind == FieldKind::Array) {
+        readCountedArray(address, field, value, path);
+        return;
+    }
     std::size_t before = errors_.size();
     read(address, *field.type, value, path);
     if (!field.range || errors_.size() != before) return;
@@ -143,6 +147,20 @@ void FieldReader::readField(void* owner, const FieldInfo& field, const JsonValue
         *static_cast<int*>(address) = static_cast<int>(kept);
     else
         *static_cast<float*>(address) = static_cast<float>(kept);
+}
+
+// Refused before a single entry is made when there are too many.
+void FieldReader::readCountedArray(void* address, const FieldInfo& field, const JsonValue& value,
+                                   const FieldPath& path) {
+    const FieldRange& r = *field.range;
+    const auto entries = static_cast<double>(value.size());
+    if (value.isArray() && (entries < r.min || entries > r.max)) {
+        std::ostringstream s;
+        s << "must hold from " << r.min << " to " << r.max << " entries (" << r.reason << "), not " << value.size();
+        report(value, path, s.str());
+        return;
+    }
+    read(address, *field.type, value, path);
 }
 
 void FieldReader::readRecord(void* address, const RecordInfo& record, const JsonValue& value, const FieldPath& path) {

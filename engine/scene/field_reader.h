@@ -47,6 +47,7 @@ public:
 
 private:
     void readRecord(void* address, const RecordInfo& record, const JsonValue& value, const FieldPath& path);
+    void readCountedArray(void* address, const FieldInfo& field, const JsonValue& value, const FieldPath& path);
     void readArray(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);
     void readReference(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);
     void readAsset(void* address, const FieldType& type, const JsonValue& value, const FieldPath& path);

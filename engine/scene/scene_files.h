@@ -58,7 +58,7 @@ public:
     SceneErrors loadText(std::string text, std::string file, std::string sceneName);
     // Every error of a scene file and of the templates it uses, read into a
     // scratch world: nothing in this world changes. Warnings (text that is
-    // not valid UTF-8) come last, marked as such.
+    // not valid UTF-8, and the checks' own) are marked as such.
     SceneErrors check(const std::filesystem::path& file);
     // The same for text in memory (`file` only names it in errors).
     SceneErrors checkText(std::string text, std::string file = "scene");

@@ -50,10 +50,10 @@ private:
         if (value.isString()) {
             const std::size_t at = invalidUtf8At(value.asString());
             if (at == std::string_view::npos) return;
-            SceneError warning = doc_.errorAt(
-                &value, object, field,
-                "the text \"" + showInvalidUtf8(value.asString()) + "\" is not valid UTF-8 (byte " +
-                    std::to_string(at + 1) + "); reports and dumps write each invalid byte as U+FFFD");
+            SceneError warning =
+                doc_.errorAt(&value, object, field,
+                             "the text \"" + showInvalidUtf8(value.asString()) + "\" is not valid UTF-8 (byte " +
+                                 std::to_string(at + 1) + "); reports and dumps write each invalid byte as U+FFFD");
             warning.warning = true;
             warnings_.push_back(std::move(warning));
         } else if (value.isArray()) {

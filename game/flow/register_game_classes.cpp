@@ -27,6 +27,7 @@
 #include "game/targets/fuse.h"
 #include "game/targets/hittable.h"
 #include "game/targets/pickup.h"
+#include "game/player/player_checks.h"
 #include "game/targets/projectile.h"
 #include "game/targets/throw.h"
 
@@ -36,6 +37,7 @@ void registerGameClasses() {
     // Once per program, however often the classes are registered.
     static const bool checksAdded = [] {
         Engine::addSceneCheck(checkWavesAndEnemies);
+        Engine::addSceneCheck(checkPlayers);
         return true;
     }();
     (void)checksAdded;

@@ -13,9 +13,11 @@ using namespace Engine;
 KLV_DEFINE_COMPONENT(KLVWaypoint)
 
 void KLVWaypoint::describe(ClassBuilder<KLVWaypoint>& c) {
-    c.field<&KLVWaypoint::nextWaypoint>("nextWaypoint");
+    c.field<&KLVWaypoint::nextWaypoint>("nextWaypoint",
+                                        {0, kMaxNextWaypoints, "a branch arrow is made for each next waypoint"});
     c.field<&KLVWaypoint::lookAtWaypoint>("lookAtWaypoint");
-    c.field<&KLVWaypoint::enemies>("enemies");
+    c.field<&KLVWaypoint::enemies>("enemies",
+                                   {0, kMaxWaveEntries, "each entry starts a spawn, with its effect, on arrival"});
     c.field<&KLVWaypoint::waitForEnemies>("waitForEnemies");
     c.field<&KLVWaypoint::lookAtEnemies>("lookAtEnemies");
     c.field<&KLVWaypoint::freeLook>("freeLook");

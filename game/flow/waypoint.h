@@ -20,6 +20,9 @@ class KLVPickup;
 class KLVWaypoint : public Engine::Component {
     KLV_COMPONENT(KLVWaypoint, Engine::Component)
 public:
+    static constexpr int kMaxNextWaypoints = 16;  // one branch arrow is made per next waypoint
+    static constexpr int kMaxWaveEntries = 1000;  // one spawn routine (and effect) per entry
+
     // One empty entry by default: a route that nobody continued stops here
     // without a victory.
     std::vector<Engine::Ref<KLVWaypoint>> nextWaypoint{Engine::Ref<KLVWaypoint>{}};

@@ -54,10 +54,11 @@ void KLVPlayer::describe(ClassBuilder<KLVPlayer>& c) {
     c.field<&KLVPlayer::soundHit>("soundHit");
     c.field<&KLVPlayer::autoHide>("autoHide");
     c.field<&KLVPlayer::hidingObject>("hidingObject");
-    c.field<&KLVPlayer::weapons>("weapons");
+    c.field<&KLVPlayer::weapons>(
+        "weapons", {0, kMaxWeaponSlots, "each slot's weapon is copied for the player; switching goes through them"});
     c.field<&KLVPlayer::weaponIndex>("weaponIndex");
     c.field<&KLVPlayer::weaponMuzzle>("weaponMuzzle");
-    c.field<&KLVPlayer::items>("items");
+    c.field<&KLVPlayer::items>("items", {0, kMaxItemSlots, "picking up and choosing an item go through the slots"});
     c.field<&KLVPlayer::itemIndex>("itemIndex");
     c.field<&KLVPlayer::hitCount>("hitCount");
     c.field<&KLVPlayer::shotCount>("shotCount");

@@ -28,6 +28,8 @@ public:
     Engine::Ref<KLVGameController> gameController;
     // Authored limit, refused by the loader (and `kelvane check`) above.
     static constexpr int kMaxHealth = 1000;  // one health icon is made per point
+    static constexpr int kMaxWeaponSlots = 64;
+    static constexpr int kMaxItemSlots = 64;
 
     int health = 10;  // 1 .. kMaxHealth at the start
     int healthMax = 0;

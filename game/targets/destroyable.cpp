@@ -92,7 +92,8 @@ void KLVDestroyable::dropItem() {
 void KLVDestroyable::describe(ClassBuilder<KLVDestroyable>& c) {
     c.field<&KLVDestroyable::health>("health")
         .field<&KLVDestroyable::healthMax>("healthMax")
-        .field<&KLVDestroyable::damageAreas>("damageAreas")
+        .field<&KLVDestroyable::damageAreas>("damageAreas",
+                                             {0, kMaxDamageAreas, "every area is looked at for each pellet that hits"})
         .field<&KLVDestroyable::healthBar>("healthBar")
         .field<&KLVDestroyable::deathEffect>("deathEffect")
         .field<&KLVDestroyable::currentDeathEffect>("currentDeathEffect")

@@ -20,6 +20,8 @@ namespace Kelvane {
 class KLVDestroyable : public KLVHittable {
     KLV_COMPONENT(KLVDestroyable, KLVHittable)
 public:
+    static constexpr int kMaxDamageAreas = 64;
+
     float health = 10;
     float healthMax = -1;  // -1 until the first ChangeHealth captures it
     std::vector<Types::DamageArea> damageAreas;

@@ -83,6 +83,21 @@ HostileCase badNumber(const char* what, std::string file, std::string from, std:
             std::move(message)};
 }
 
+// `entry` n times, each followed by ", ".
+std::string entries(const std::string& entry, int n) {
+    std::string all;
+    for (int i = 0; i < n; ++i) all += entry + ", ";
+    return all;
+}
+
+// A check of the shooting range with an array grown past its limit by
+// entries put in front of the authored ones.
+HostileCase longArray(const char* what, std::string file, const std::string& key, const std::string& entry, int more,
+                      std::string message) {
+    const std::string opening = "\"" + key + "\": [";
+    return badNumber(what, std::move(file), opening, opening + entries(entry, more), std::move(message));
+}
+
 const HostileCase kCases[] = {
     badNumber("a player health that would make an icon per point", kRange, kPlayerHealth, "\"health\": 100000000,",
               "shooting_range.json: object \"Player\", field \"KLVPlayer.health\": must be from 1 to 1000"),
@@ -96,6 +111,27 @@ const HostileCase kCases[] = {
     badNumber("a shot of 2^31 pellets", kPistol, kAmmo, "\"ammo\": 6, \"pelletsPerShot\": 2147483647,",
               "field \"KLVWeapon.pelletsPerShot\": must be from 1 to 256"),
     badNumber("a shot of no pellets", kPistol, kAmmo, "\"ammo\": 6, \"pelletsPerShot\": 0,", "not 0"),
+    longArray("a player with 65 weapon slots", kRange, "weapons", "{\"template\": \"Pistol\"}", 64,
+              "shooting_range.json: object \"Player\", field \"KLVPlayer.weapons\": must hold from 0 to 64 entries "
+              "(each slot's weapon is copied for the player; switching goes through them), not 65"),
+    badNumber("a player with 65 item slots", kRange, "\"weapons\": [",
+              "\"items\": [" + entries("null", 64) + "null], \"weapons\": [",
+              "field \"KLVPlayer.items\": must hold from 0 to 64 entries"),
+    {"a player whose first weapon slot is empty",
+     {{kRange, "\"weapons\": [", "\"weapons\": [null, "}},
+     {"check", "@content/" + kRange},
+     "",
+     0,
+     "object \"Player\", field \"KLVPlayer.weapons\": warning: the player has no default weapon (slot 0)"},
+    longArray("a waypoint with 17 branches", kRange, "nextWaypoint", "\"Route/Finish\"", 16,
+              "object \"Route/Start\", field \"KLVWaypoint.nextWaypoint\": must hold from 0 to 16 entries"),
+    badNumber("a wave of 1001 entries", kRange, "\"nextWaypoint\": [",
+              "\"enemies\": [" + entries("{\"spawnDelay\": 0}", 1000) + "{}], \"nextWaypoint\": [",
+              "object \"Route/Start\", field \"KLVWaypoint.enemies\": must hold from 0 to 1000 entries"),
+    longArray("a board of 66 damage areas", kRange, "damageAreas", "{\"damageMultiplier\": 1}", 64,
+              "object \"Targets/Board1\", field \"KLVDestroyable.damageAreas\": must hold from 0 to 64 entries"),
+    longArray("a spark of 257 bursts", "templates/HitSpark.json", "bursts", "{\"time\": 0, \"count\": 1}", 256,
+              "HitSpark.json: object \"HitSpark\", field \"ParticleSystem.bursts\": must hold from 0 to 256 entries"),
     {"a run of a scene with a refused count",
      {{kRange, kPlayerHealth, "\"health\": 100000000,"}},
      {"run", "ShootingRange", "--seconds", "1"},

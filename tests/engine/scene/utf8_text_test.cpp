@@ -18,10 +18,17 @@ constexpr auto kValid = std::string_view::npos;
 TEST(Utf8Text, FindsTheFirstMalformedSequenceAndShowsItsBytes) {
     const Utf8Case cases[] = {
         {"plain ASCII", "Ground", kValid, "Ground"},
-        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xaf", kValid, "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xaf"},
+        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xaf", kValid,
+         "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xaf"},
         {"the last code point", "\xf4\x8f\xbf\xbf", kValid, "\xf4\x8f\xbf\xbf"},
-        {"a stray continuation byte", "a\x80" "b", 1, "a\\x80b"},
-        {"a byte never used", "Gr\xff" "ound", 2, "Gr\\xFFound"},
+        {"a stray continuation byte",
+         "a\x80"
+         "b",
+         1, "a\\x80b"},
+        {"a byte never used",
+         "Gr\xff"
+         "ound",
+         2, "Gr\\xFFound"},
         {"a lead byte without its continuation", "Gr\xc3o", 2, "Gr\\xC3o"},
         {"a sequence cut short at the end", "ab\xe2\x82", 2, "ab\\xE2\\x82"},
         {"an overlong two-byte form", "\xc0\x80", 0, "\\xC0\\x80"},
