@@ -88,7 +88,8 @@ void QueryTree::refit(std::uint32_t node) {
         if (node == 0) return;
         node = parent_[node];
         const Node& p = nodes_[node];
-        b = {glm::min(nodes_[p.first].lo, nodes_[p.first + 1].lo), glm::max(nodes_[p.first].hi, nodes_[p.first + 1].hi)};
+        b = {glm::min(nodes_[p.first].lo, nodes_[p.first + 1].lo),
+             glm::max(nodes_[p.first].hi, nodes_[p.first + 1].hi)};
         if (p.lo == b.lo && p.hi == b.hi) return;  // nothing above changes either
     }
 }
@@ -195,7 +196,9 @@ void QueryTree::build(std::uint32_t node, std::uint32_t* begin, std::uint32_t* e
     std::uint32_t* middle = nullptr;
     if (spread[axis] > 0) {
         const float lo = centres.lo[axis], scale = kBins / spread[axis];
-        auto binOf = [&](std::uint32_t s) { return std::min(kBins - 1, static_cast<int>((centres_[s][axis] - lo) * scale)); };
+        auto binOf = [&](std::uint32_t s) {
+            return std::min(kBins - 1, static_cast<int>((centres_[s][axis] - lo) * scale));
+        };
         Bounds binBounds[kBins];
         std::size_t binCount[kBins] = {};
         for (Bounds& b : binBounds) b = emptyBounds();

@@ -168,10 +168,10 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
             const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hiy), oy), iy);
             const __m128 z0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.loz), oz), iz);
             const __m128 z1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hiz), oz), iz);
-            const __m128 in = _mm_max_ps(_mm_max_ps(_mm_min_ps(x0, x1), _mm_min_ps(y0, y1)),
-                                         _mm_max_ps(_mm_min_ps(z0, z1), zero));
-            const __m128 out = _mm_min_ps(_mm_min_ps(_mm_max_ps(x0, x1), _mm_max_ps(y0, y1)),
-                                          _mm_min_ps(_mm_max_ps(z0, z1), far));
+            const __m128 in =
+                _mm_max_ps(_mm_max_ps(_mm_min_ps(x0, x1), _mm_min_ps(y0, y1)), _mm_max_ps(_mm_min_ps(z0, z1), zero));
+            const __m128 out =
+                _mm_min_ps(_mm_min_ps(_mm_max_ps(x0, x1), _mm_max_ps(y0, y1)), _mm_min_ps(_mm_max_ps(z0, z1), far));
             hits = _mm_movemask_ps(_mm_cmple_ps(in, out));
             _mm_store_ps(near, in);
         }
@@ -181,8 +181,7 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
             const float y0 = (node.loy[k] - origin.y) * inverse.y, y1 = (node.hiy[k] - origin.y) * inverse.y;
             const float z0 = (node.loz[k] - origin.z) * inverse.z, z1 = (node.hiz[k] - origin.z) * inverse.z;
             const float in = std::max(std::max(std::min(x0, x1), std::min(y0, y1)), std::max(std::min(z0, z1), 0.0f));
-            const float out =
-                std::min(std::min(std::max(x0, x1), std::max(y0, y1)), std::min(std::max(z0, z1), reach));
+            const float out = std::min(std::min(std::max(x0, x1), std::max(y0, y1)), std::min(std::max(z0, z1), reach));
             near[k] = in;
             if (in <= out) hits |= 1 << k;
         }
