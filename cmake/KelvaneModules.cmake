@@ -3,13 +3,19 @@
 # modules it may include and links (kelvane_<name>); LIBS adds outside
 # libraries. The USES arrows are recorded as the module graph, which the
 # layer_graph test holds every include to.
-function(kelvane_module name)
-  cmake_parse_arguments(M "" "" "USES;LIBS" ${ARGN})
+# Sets OUT to every .cpp under the given folders of the source tree.
+function(kelvane_sources out)
   set(sources)
-  foreach(dir IN LISTS M_UNPARSED_ARGUMENTS)
+  foreach(dir IN LISTS ARGN)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
     list(APPEND sources ${found})
   endforeach()
+  set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+function(kelvane_module name)
+  cmake_parse_arguments(M "" "" "USES;LIBS" ${ARGN})
+  kelvane_sources(sources ${M_UNPARSED_ARGUMENTS})
   set(uses)
   foreach(module IN LISTS M_USES)
     list(APPEND uses kelvane_${module})
@@ -39,11 +45,7 @@ endfunction()
 # One GoogleTest executable per group of test folders; none for an empty group.
 function(kelvane_tests name)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
-  set(sources)
-  foreach(dir IN LISTS T_UNPARSED_ARGUMENTS)
-    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${dir}/*.cpp)
-    list(APPEND sources ${found})
-  endforeach()
+  kelvane_sources(sources ${T_UNPARSED_ARGUMENTS})
   if(NOT sources)
     return()
   endif()
