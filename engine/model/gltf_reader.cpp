@@ -12,7 +12,9 @@
 #include <sstream>
 
 #include "engine/model/gltf_accessor.h"
+#include "engine/model/gltf_json_check.h"
 #include "engine/model/model_asset.h"
+#include "engine/scene/authored_file.h"
 
 namespace Kelvane::Engine {
 
@@ -55,19 +57,51 @@ struct FileAccess {
     std::filesystem::path folder;  // empty: no files at all
 };
 
+// tinygltf takes the size as an unsigned int.
+constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
+
+// Symbolic links followed, so a link cannot lead a buffer out of the folder.
 bool insideFolder(const std::filesystem::path& folder, const std::string& file) {
     if (folder.empty()) return false;
-    std::filesystem::path f = std::filesystem::path(file).lexically_normal();
-    std::filesystem::path base = folder.lexically_normal();
+    std::error_code ec;
+    const std::filesystem::path f = std::filesystem::weakly_canonical(file, ec);
+    if (ec) return false;
+    const std::filesystem::path base = std::filesystem::weakly_canonical(folder, ec);
+    if (ec) return false;
     auto rel = f.lexically_relative(base);
     return !rel.empty() && *rel.begin() != ".." && !rel.is_absolute();
+}
+
+// A model, its settings, buffers and pictures are read only from regular
+// files of at most kMaxFileSize bytes: a named pipe or a device would block
+// or never end. The reason names the file.
+template <class Byte>
+bool readModelFile(const std::filesystem::path& file, std::vector<Byte>& bytes, std::string& error) {
+    const std::string shown = file.generic_string();
+    if (std::string why = whyNotARegularFile(file); !why.empty()) {
+        error = "cannot read " + shown + ": it " + why;
+        return false;
+    }
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    if (!ec && size > kMaxFileSize) {
+        error = "cannot read " + shown + ": it is larger than 1 GiB";
+        return false;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = "cannot open " + shown;
+        return false;
+    }
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
 }
 
 // Reading is what is refused outside the folder (readWholeFile), so that
 // the error says why.
 bool fileExists(const std::string& file, void*) {
     std::error_code ec;
-    return std::filesystem::is_regular_file(file, ec);
+    return std::filesystem::exists(file, ec);  // a pipe or a folder too, refused with its reason
 }
 
 std::string expandPath(const std::string& path, void*) { return path; }
@@ -78,13 +112,10 @@ bool readWholeFile(std::vector<unsigned char>* out, std::string* err, const std:
         if (err) *err += "\"" + file + "\" lies outside the model's folder\n";
         return false;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        if (err) *err += "cannot open \"" + file + "\"\n";
-        return false;
-    }
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
+    std::string error;
+    if (readModelFile(file, *out, error)) return true;
+    if (err) *err += error + "\n";
+    return false;
 }
 
 bool refuseWrite(std::string* err, const std::string&, const std::vector<unsigned char>&, void*) {
@@ -561,8 +592,30 @@ bool isBinary(std::span<const std::uint8_t> bytes) {
     return bytes.size() >= 4 && bytes[0] == 'g' && bytes[1] == 'l' && bytes[2] == 'T' && bytes[3] == 'F';
 }
 
-// tinygltf takes the size as an unsigned int.
-constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
+std::uint32_t littleEndian32(std::span<const std::uint8_t> bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) | static_cast<std::uint32_t>(bytes[at + 1]) << 8 |
+           static_cast<std::uint32_t>(bytes[at + 2]) << 16 | static_cast<std::uint32_t>(bytes[at + 3]) << 24;
+}
+
+// The JSON of a binary container: its first chunk, when the header holds
+// one of type "JSON" that fits in the file; empty otherwise (tinygltf then
+// says what is wrong with the container).
+std::string_view jsonChunk(std::span<const std::uint8_t> bytes) {
+    constexpr std::size_t kHeader = 12, kChunkHeader = 8;
+    constexpr std::uint32_t kJson = 0x4E4F534A;
+    if (bytes.size() < kHeader + kChunkHeader || littleEndian32(bytes, kHeader + 4) != kJson) return {};
+    const std::size_t length = littleEndian32(bytes, kHeader);
+    if (length > bytes.size() - kHeader - kChunkHeader) return {};
+    return {reinterpret_cast<const char*>(bytes.data()) + kHeader + kChunkHeader, length};
+}
+
+// The glTF JSON through the positioned reader first, so its faults name a line.
+bool checkJson(std::span<const std::uint8_t> bytes, const std::string& source, std::string& error) {
+    if (!isBinary(bytes))
+        return checkGltfJson({reinterpret_cast<const char*>(bytes.data()), bytes.size()}, source, error);
+    const std::string_view json = jsonChunk(bytes);
+    return json.empty() || checkGltfJson(json, source + " (its JSON chunk)", error);
+}
 
 }  // namespace
 
@@ -596,6 +649,7 @@ std::shared_ptr<ModelAsset> ModelAsset::parse(std::span<const std::uint8_t> byte
         error = src + ": larger than 1 GiB";
         return nullptr;
     }
+    if (!checkJson(bytes, src, error)) return nullptr;
     FileAccess access{folder};
     tinygltf::TinyGLTF loader;
     loader.SetFsCallbacks({&fileExists, &expandPath, &readWholeFile, &refuseWrite, &access});
@@ -627,21 +681,11 @@ AnimationClip* findClip(void* context, std::string_view name) {
     return clip.get();
 }
 
-bool readFile(const std::filesystem::path& file, std::vector<std::uint8_t>& bytes, std::string& error) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + file.string();
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
 }  // namespace
 
 std::shared_ptr<ModelAsset> ModelAsset::loadFile(const std::filesystem::path& file, std::string& error) {
     std::vector<std::uint8_t> bytes;
-    if (!readFile(file, bytes, error)) return nullptr;
+    if (!readModelFile(file, bytes, error)) return nullptr;
     std::filesystem::path folder = file.parent_path().empty() ? std::filesystem::path(".") : file.parent_path();
     auto asset = parse(bytes, file.string(), folder, error);
     if (!asset) return nullptr;
@@ -650,7 +694,7 @@ std::shared_ptr<ModelAsset> ModelAsset::loadFile(const std::filesystem::path& fi
     std::error_code ec;
     if (std::filesystem::is_regular_file(settings, ec)) {
         std::vector<std::uint8_t> text;
-        if (!readFile(settings, text, error)) return nullptr;
+        if (!readModelFile(settings, text, error)) return nullptr;
         std::string_view json(reinterpret_cast<const char*>(text.data()), text.size());
         if (!AnimationClip::applySettings(json, settings.string(), &findClip, asset.get(), error)) return nullptr;
     }
