@@ -13,7 +13,7 @@ void AnimationDriver::describe(ClassBuilder<AnimationDriver>& c) {
 }
 
 void AnimationDriver::onActivated() {
-    if (AnimationSystem* system = world().service<AnimationSystem>()) system->driverActivated();
+    if (AnimationSystem* system = world().service<AnimationSystem>()) system->driverActivated(*this);
 }
 
 void AnimationDriver::fireEvents(const std::vector<const AnimationEvent*>& due) {

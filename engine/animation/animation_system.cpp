@@ -11,6 +11,8 @@ void advanceOne(AnimationDriver* d, float scaled, float unscaled) {
 }
 }  // namespace
 
+void AnimationSystem::driverActivated(AnimationDriver& driver) { drivers_.join(driver); }
+
 void AnimationSystem::afterUpdate(World& world) {
     if (world.service<AnimationSystem>() == this)
         advanceKept(world);

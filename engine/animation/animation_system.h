@@ -25,7 +25,7 @@ public:
     void afterUpdate(World& world) override;
 
     // Players report here when they become active.
-    void driverActivated() { drivers_.markChanged(); }
+    void driverActivated(AnimationDriver& driver);
 
 private:
     void advanceKept(World& world);

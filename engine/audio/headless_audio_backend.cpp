@@ -13,51 +13,66 @@ VoiceId HeadlessAudioBackend::start(const VoiceStart& voice) {
         ++unrecorded_;
     // A clip with nothing in it ends at once, but its play is still recorded.
     if (voice.clip && voice.clip->frameCount() > 0)
-        voices_.emplace(id, Voice{voice.clip, voice.gain, std::max(0.0f, voice.pitch), voice.loop});
+        voices_.push_back({id, Voice{voice.clip, voice.gain, std::max(0.0f, voice.pitch), voice.loop}});
     return id;
 }
 
-void HeadlessAudioBackend::stop(VoiceId voice) { voices_.erase(voice); }
+const HeadlessAudioBackend::Voice* HeadlessAudioBackend::find(VoiceId id) const {
+    for (const Playing& p : voices_)
+        if (p.id == id) return &p.voice;
+    return nullptr;
+}
+
+// The last voice takes the place of the one that ended.
+void HeadlessAudioBackend::remove(std::size_t index) {
+    if (index + 1 != voices_.size()) voices_[index] = std::move(voices_.back());
+    voices_.pop_back();
+}
+
+void HeadlessAudioBackend::stop(VoiceId voice) {
+    for (std::size_t i = 0; i < voices_.size(); ++i)
+        if (voices_[i].id == voice) return remove(i);
+}
 
 void HeadlessAudioBackend::setGain(VoiceId voice, float gain) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.gain = gain;
+    if (Voice* v = find(voice)) v->gain = gain;
 }
 
 void HeadlessAudioBackend::setPitch(VoiceId voice, float pitch) {
-    if (auto it = voices_.find(voice); it != voices_.end()) it->second.pitch = std::max(0.0f, pitch);
+    if (Voice* v = find(voice)) v->pitch = std::max(0.0f, pitch);
 }
 
-bool HeadlessAudioBackend::playing(VoiceId voice) const { return voices_.contains(voice); }
+bool HeadlessAudioBackend::playing(VoiceId voice) const { return find(voice) != nullptr; }
 
 void HeadlessAudioBackend::advance(double realSeconds) {
     if (realSeconds <= 0) return;
     now_ += realSeconds;
-    for (auto it = voices_.begin(); it != voices_.end();) {
-        Voice& v = it->second;
+    for (std::size_t i = 0; i < voices_.size();) {
+        Voice& v = voices_[i].voice;
         double length = v.clip->length();
         v.position += realSeconds * v.pitch;
         if (v.position >= length && !v.loop) {
-            it = voices_.erase(it);
+            remove(i);
             continue;
         }
         if (v.loop) v.position = std::fmod(v.position, length);
-        ++it;
+        ++i;
     }
 }
 
 float HeadlessAudioBackend::gain(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? 0.0f : it->second.gain;
+    const Voice* v = find(voice);
+    return v ? v->gain : 0.0f;
 }
 
 float HeadlessAudioBackend::pitch(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? 0.0f : it->second.pitch;
+    const Voice* v = find(voice);
+    return v ? v->pitch : 0.0f;
 }
 
 double HeadlessAudioBackend::position(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    return it == voices_.end() ? 0.0 : it->second.position;
+    const Voice* v = find(voice);
+    return v ? v->position : 0.0;
 }
 
 }  // namespace Kelvane::Engine

@@ -3,7 +3,8 @@
 // clip's length at their pitch (looping ones until stopped), and plays are
 // recorded: the first playLimit() of them, so a run of hours (or of
 // thousands of restarts) keeps its memory flat; the rest are only counted.
-#include <unordered_map>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/audio_backend.h"
@@ -51,7 +52,16 @@ private:
         bool loop;
         double position = 0;
     };
-    std::unordered_map<VoiceId, Voice> voices_;
+    // The playing voices, in a list whose room is kept: a voice started
+    // where others have ended allocates nothing.
+    struct Playing {
+        VoiceId id;
+        Voice voice;
+    };
+    const Voice* find(VoiceId id) const;
+    Voice* find(VoiceId id) { return const_cast<Voice*>(std::as_const(*this).find(id)); }
+    void remove(std::size_t index);
+    std::vector<Playing> voices_;
     std::vector<PlayRecord> plays_;
     std::size_t playLimit_ = kDefaultPlayLimit;
     std::size_t unrecorded_ = 0;

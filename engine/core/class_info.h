@@ -132,6 +132,13 @@ struct ClassInfo {
     }
     // Fields of the base classes first, then this class's own.
     std::vector<const FieldInfo*> allFields() const;
+    // Calls visit(const FieldInfo&) for every field, own ones first, then
+    // the bases'; allocates nothing.
+    template <class F>
+    void forEachField(F&& visit) const {
+        for (const ClassInfo* c = this; c; c = c->base)
+            for (const FieldInfo& f : c->fields) visit(f);
+    }
     const FieldInfo* field(std::string_view n) const;
 };
 

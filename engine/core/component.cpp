@@ -23,6 +23,8 @@ Component::~Component() { token_->alive = false; }
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }
 
+SceneOrder Component::sceneOrder() const { return {owner_ ? owner_->serial_ : 0, serial_}; }
+
 bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_->activeInHierarchy(); }
 
 void Component::setEnabled(bool enabled) {

@@ -51,6 +51,15 @@ class World;
 class Collider;
 class DebugDraw;
 
+// Where a component stands in scene order (World::findObjectsOfType): its
+// object's place among the world's objects, which keep the order they were
+// made in, then its own among the object's components.
+struct SceneOrder {
+    unsigned long long object = 0;
+    unsigned long long component = 0;
+    friend auto operator<=>(const SceneOrder&, const SceneOrder&) = default;
+};
+
 class Component {
 public:
     // The class whose KLV_COMPONENT declared the description in use; a class
@@ -103,6 +112,7 @@ public:
     virtual void onDebugDraw(DebugDraw&) {}
 
     const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    SceneOrder sceneOrder() const;
 
 protected:
     // A copy takes the fields, never the engine state of the original.
@@ -114,6 +124,7 @@ private:
     friend class RoutineScheduler;
 
     GameObject* owner_ = nullptr;
+    unsigned long long serial_ = 0;  // order of attachment
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
     bool enabled_ = true;
     bool created_ = false;

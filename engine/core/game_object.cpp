@@ -47,8 +47,11 @@ void GameObject::refreshActive() {
         }
     }
     if (activeInHierarchy_ != now) return;
-    std::vector<Transform*> children = transform_.children();
-    for (Transform* child : children) child->gameObject().refreshActive();
+    // The children as they are now (a hook may re-parent them), in a list
+    // the world lends, so a change of activity allocates nothing.
+    ScratchList<Transform*> children(world_->transformScratch_);
+    children->assign(transform_.children().begin(), transform_.children().end());
+    for (std::size_t i = 0; i < children->size(); ++i) (*children)[i]->gameObject().refreshActive();
 }
 
 void GameObject::bringComponentToLife(Component& c) {
@@ -77,6 +80,7 @@ void GameObject::takeComponentOutOfLife(Component& c) {
 Component& GameObject::attach(std::unique_ptr<Component> component) {
     Component& c = *component;
     c.owner_ = this;
+    c.serial_ = ++world_->serials_;
     components_.push_back(std::move(component));
     transform_.markTreeChanged();
     if (inScene_) world_->registerComponent(c);

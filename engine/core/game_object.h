@@ -78,6 +78,16 @@ public:
         });
         return out;
     }
+    // Calls visit(T&) for each such component, in the same order; allocates
+    // nothing.
+    template <class T, class F>
+    void forEachComponentInChildren(bool includeInactive, F&& visit) const {
+        visitDown(includeInactive, [&](const GameObject& o) {
+            for (auto& c : o.components_)
+                if (auto* t = componentAs<T>(c.get())) visit(*t);
+            return true;
+        });
+    }
     // On this object or its ancestors, nearest first, active or not.
     template <class T>
     T* getComponentInParent() const {
@@ -123,6 +133,7 @@ private:
     void takeComponentOutOfLife(Component& c);
 
     World* world_;
+    unsigned long long serial_ = 0;  // order of creation in the world
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;

@@ -17,6 +17,7 @@
 // routine's frame outlives the call that made it. Member routines may use
 // the component freely, since they stop when it is destroyed.
 #include <coroutine>
+#include <cstddef>
 #include <exception>
 #include <utility>
 
@@ -48,6 +49,12 @@ public:
         unsigned long long frame = 0;
         bool cancelled = false;
         std::exception_ptr error;
+
+        // Frames come from a per-thread store of freed ones of the same
+        // size class, so starting a routine in a steady state (a flash per
+        // hit) allocates nothing.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

@@ -42,6 +42,7 @@ World::~World() {
 GameObject& World::makeObject(std::string name, Transform* parent, bool live) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
+    o.serial_ = ++serials_;
     if (parent) o.transform_.setParent(parent, false);
     if (live && !ending_) {
         o.inScene_ = true;
@@ -67,23 +68,33 @@ void World::registerComponent(Component& c) {
     if (cls.updates || !cls.type || typeid(c) != *cls.type) updating_.push_back(&c);
 }
 
-void World::addToScene(GameObject& root) { addToScene(std::vector<GameObject*>{&root}); }
+void World::addToScene(GameObject& root) {
+    if (ending_) return;
+    joinScene(root);
+    root.refreshActive();
+}
 
 void World::addToScene(const std::vector<GameObject*>& roots) {
     if (ending_) return;
     // Every tree joins the scene before the first hook runs, so look-ups
     // made by those hooks find the whole loaded scene.
-    std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
+    for (GameObject* root : roots) joinScene(*root);
+    for (GameObject* root : roots) root->refreshActive();
+}
+
+void World::joinScene(GameObject& root) {
+    // Depth first, parents before children, as the objects were made.
+    ScratchList<GameObject*> stack(objectScratch_);
+    stack->push_back(&root);
+    while (!stack->empty()) {
+        GameObject* o = stack->back();
+        stack->pop_back();
         if (o->inScene_ || o->tornDown_) continue;
         o->inScene_ = true;
         for (auto& c : o->components_) registerComponent(*c);
         auto& kids = o->transform_.children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+        for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack->push_back(&(*it)->gameObject());
     }
-    for (GameObject* root : roots) root->refreshActive();
 }
 
 // ---- cloning ---------------------------------------------------------------------
@@ -161,7 +172,7 @@ GameObject& cloneDetached(World& w, const GameObject& original) {
     copy.setName(original.name() + "(Clone)");
     for (auto& [src, dst] : map.objects)
         for (auto& c : dst->components())
-            for (const FieldInfo* f : c->classInfo().allFields()) remapValue(f->address(c.get()), *f->type, map);
+            c->classInfo().forEachField([&](const FieldInfo& f) { remapValue(f.address(c.get()), *f.type, map); });
     return copy;
 }
 }  // namespace
@@ -290,7 +301,9 @@ void World::unloadScene() {
 void World::destroyTree(GameObject& root) {
     // Hooks may add objects to the tree or move others into it: repeat until
     // every object in it has been through the hooks.
-    std::vector<GameObject*> tree, stack;
+    ScratchList<GameObject*> treeList(objectScratch_), stackList(objectScratch_);
+    std::vector<GameObject*>& tree = *treeList;
+    std::vector<GameObject*>& stack = *stackList;
     for (;;) {
         tree.clear();
         stack.assign(1, &root);

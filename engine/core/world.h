@@ -30,6 +30,7 @@
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "engine/core/routine_scheduler.h"
+#include "engine/core/scratch_list.h"
 #include "engine/core/screen.h"
 #include "engine/core/time.h"
 
@@ -194,6 +195,7 @@ private:
 
     GameObject& makeObject(std::string name, Transform* parent, bool live);
     void registerComponent(Component& c);
+    void joinScene(GameObject& root);
     void runStarts();
     void runUpdates();
     void runInvokes();
@@ -227,6 +229,9 @@ private:
     Random random_;
     Log log_;
     RoutineScheduler routines_{*this};
+    // Lists lent to activation and destruction walks.
+    ScratchPool<GameObject*> objectScratch_;
+    ScratchPool<Transform*> transformScratch_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // in the scene, in the order they joined it
     // Of those, the ones whose class has a frame hook, in the same order: the
@@ -244,9 +249,10 @@ private:
     std::string pendingScene_;
     bool hasPendingScene_ = false;
     unsigned long long sceneLoads_ = 0;
-    bool needsSweep_ = false;  // destroyed objects wait to be freed
-    bool destroying_ = false;  // inside runDestruction
-    bool ending_ = false;      // inside the destructor: new objects stay detached
+    unsigned long long serials_ = 0;  // the last serial given to an object or component
+    bool needsSweep_ = false;         // destroyed objects wait to be freed
+    bool destroying_ = false;         // inside runDestruction
+    bool ending_ = false;             // inside the destructor: new objects stay detached
     int busy_ = 0;
 };
 

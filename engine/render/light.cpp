@@ -21,7 +21,7 @@ void Light::onCreated() {
 }
 
 void Light::onActivated() {
-    if (RenderRegistry* r = world().service<RenderRegistry>()) r->lightsChanged();
+    if (RenderRegistry* r = world().service<RenderRegistry>()) r->lightActivated(*this);
 }
 
 }  // namespace Kelvane::Engine

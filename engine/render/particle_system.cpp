@@ -55,7 +55,7 @@ void ParticleSystem::onCreated() {
 }
 
 void ParticleSystem::onActivated() {
-    if (RenderRegistry* r = world().service<RenderRegistry>()) r->particlesChanged();
+    if (RenderRegistry* r = world().service<RenderRegistry>()) r->particlesActivated(*this);
     if (playOnAwake && !started_) play();
 }
 

@@ -16,6 +16,9 @@ SceneMembers<T>& updated(SceneMembers<T>& members, const World& world) {
 }  // namespace
 
 RenderRegistry::RenderRegistry() = default;
+void RenderRegistry::rendererActivated(Renderer& renderer) { renderers_.join(renderer); }
+void RenderRegistry::lightActivated(Light& light) { lights_.join(light); }
+void RenderRegistry::particlesActivated(ParticleSystem& particles) { particles_.join(particles); }
 RenderRegistry::~RenderRegistry() = default;
 
 SceneMembers<Renderer>& RenderRegistry::renderers(const World& world) { return updated(renderers_, world); }

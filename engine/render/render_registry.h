@@ -23,6 +23,11 @@ public:
         fogs_.markChanged();
     }
     void particlesChanged() { particles_.markChanged(); }
+    // One that became active joins its list at the next look-up, without a
+    // scan of the scene.
+    void rendererActivated(Renderer& renderer);
+    void lightActivated(Light& light);
+    void particlesActivated(ParticleSystem& particles);
 
     RenderRegistry();
     ~RenderRegistry();

@@ -51,7 +51,7 @@ std::shared_ptr<const MeshData> Renderer::sourceTriangles() const {
 }
 
 void Renderer::onActivated() {
-    if (RenderRegistry* r = world().service<RenderRegistry>()) r->renderersChanged();
+    if (RenderRegistry* r = world().service<RenderRegistry>()) r->rendererActivated(*this);
     if (mesh.empty() || primitive() || meshIsFile()) return;
     world().log().error("Renderer of \"" + gameObject().path() + "\": mesh \"" + mesh + "\" is neither a primitive (" +
                         primitiveMeshNames() + ") nor a mesh file path");

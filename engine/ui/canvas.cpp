@@ -42,7 +42,7 @@ void Canvas::setSortingOrder(int order) {
 void Canvas::changed() {
     laidOut_.stamp = 0;
     if (!attached()) return;
-    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().canvasActivated();
+    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().canvasChanged();
 }
 
 float Canvas::scaleFactor() const {
@@ -110,7 +110,7 @@ void Canvas::onCreated() {
 
 void Canvas::onActivated() {
     laidOut_.stamp = 0;
-    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().canvasActivated();
+    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().canvasActivated(*this);
     refresh();
 }
 

@@ -22,7 +22,7 @@ bool EventSystem::isPointerOverInterface() const {
 }
 
 void EventSystem::onActivated() {
-    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().eventSystemActivated();
+    if (UiSystem* ui = world().service<UiSystem>()) ui->registry().eventSystemActivated(*this);
     if (!selected_) selected_ = firstSelected_;
 }
 

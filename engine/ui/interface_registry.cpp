@@ -7,20 +7,28 @@
 
 namespace Kelvane::Engine {
 
-const SceneMembers<Canvas>& InterfaceRegistry::canvasesInOrder(const World& world) {
+// Scene rank breaks ties, so the order is total and std::sort (which, unlike
+// std::stable_sort, needs no buffer) gives the one right answer. A member gone
+// meanwhile sorts as order 0; the next update drops it.
+bool CanvasDrawOrder::operator()(const SceneMember<Canvas>& a, const SceneMember<Canvas>& b) const {
+    const Canvas* ca = a.component.get();
+    const Canvas* cb = b.component.get();
+    int orderA = ca ? ca->sortingOrder() : 0, orderB = cb ? cb->sortingOrder() : 0;
+    return orderA != orderB ? orderA < orderB : a.sceneRank < b.sceneRank;
+}
+
+void InterfaceRegistry::canvasActivated(Canvas& canvas) { canvases_.join(canvas); }
+void InterfaceRegistry::eventSystemActivated(EventSystem& system) { eventSystems_.join(system); }
+
+const CanvasList& InterfaceRegistry::canvasesInOrder(const World& world) {
     const unsigned long long frame = world.time().frameCount();
-    if (canvases_.current(world) && frame == frame_) return canvases_;
+    if (canvases_.current(world) && !orderChanged_ && frame == frame_) return canvases_;
     frame_ = frame;
+    // Members gone are dropped first, so the sort compares live ones only.
     canvases_.update(world);
-    // Scene rank breaks ties, so the order is total and std::sort (which,
-    // unlike std::stable_sort, needs no buffer) gives the one right answer.
-    auto drawnBefore = [](const SceneMembers<Canvas>::Member& a, const SceneMembers<Canvas>::Member& b) {
-        int orderA = a.component->sortingOrder(), orderB = b.component->sortingOrder();
-        return orderA != orderB ? orderA < orderB : a.sceneRank < b.sceneRank;
-    };
+    if (orderChanged_) canvases_.reorder();
+    orderChanged_ = false;
     auto& members = canvases_.members();
-    if (!std::is_sorted(members.begin(), members.end(), drawnBefore))
-        std::sort(members.begin(), members.end(), drawnBefore);
     screenCanvases_.clear();
     for (std::size_t i = 0; i < members.size(); ++i)
         if (const Canvas* c = members[i].component.get(); c && c->isScreenSpace()) screenCanvases_.push_back(i);

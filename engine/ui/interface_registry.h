@@ -13,16 +13,26 @@ namespace Kelvane::Engine {
 class Canvas;
 class EventSystem;
 
+// Canvases are drawn by sortingOrder, then in scene order.
+struct CanvasDrawOrder {
+    bool operator()(const SceneMember<Canvas>& a, const SceneMember<Canvas>& b) const;
+};
+using CanvasList = SceneMembers<Canvas, CanvasDrawOrder>;
+
 class InterfaceRegistry {
 public:
-    void canvasActivated() { canvases_.markChanged(); }
-    void eventSystemActivated() { eventSystems_.markChanged(); }
+    // A canvas or event system that became active joins its list at the next
+    // look-up, without a scan of the scene.
+    void canvasActivated(Canvas& canvas);
+    void eventSystemActivated(EventSystem& system);
+    // A canvas's sortingOrder or render mode changed.
+    void canvasChanged() { orderChanged_ = true; }
 
     // Every active, enabled canvas, root or nested, by sortingOrder and then
-    // scene order. Re-sorted only when a member or a sortingOrder changed;
+    // scene order. Re-sorted only when a sortingOrder changed;
     // members gone are dropped once a frame. A caller checks each member as
     // it comes (a hook may have turned it off since).
-    const SceneMembers<Canvas>& canvasesInOrder(const World& world);
+    const CanvasList& canvasesInOrder(const World& world);
     // Of those, by index and in the same order, the screen-space ones: the
     // only canvases that take the pointer. A canvas changing its render mode
     // marks the list changed.
@@ -31,8 +41,9 @@ public:
     EventSystem* firstEventSystem(const World& world);
 
 private:
-    SceneMembers<Canvas> canvases_;
+    CanvasList canvases_;
     std::vector<std::size_t> screenCanvases_;
+    bool orderChanged_ = false;
     unsigned long long frame_ = 0;  // the frame of the last update
     SceneMembers<EventSystem> eventSystems_;
 };

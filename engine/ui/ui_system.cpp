@@ -47,7 +47,7 @@ template <class F>
 void forEachCanvasInDrawOrder(const World& world, F&& visit, bool screenOnly = false) {
     if (UiSystem* ui = world.service<UiSystem>()) {
         InterfaceRegistry& registry = ui->registry();
-        const SceneMembers<Canvas>& canvases = registry.canvasesInOrder(world);
+        const CanvasList& canvases = registry.canvasesInOrder(world);
         if (screenOnly) {
             const std::vector<std::size_t>& screen = registry.screenCanvases(world);
             for (std::size_t i = 0; i < screen.size(); ++i)
@@ -126,7 +126,7 @@ void UiSystem::layout(World& world) {
     // The stamps first: most canvases are steady, and they are cheaper to
     // compare than finding whether a canvas is a root.
     if (UiSystem* ui = world.service<UiSystem>()) {
-        const SceneMembers<Canvas>& canvases = ui->registry().canvasesInOrder(world);
+        const CanvasList& canvases = ui->registry().canvasesInOrder(world);
         for (std::size_t i = 0; i < canvases.size(); ++i)
             if (Canvas* c = canvases.at(i); c && needsLayout(*c) && drawnAsRoot(c)) layoutCanvas(*c);
         return;

@@ -23,6 +23,10 @@ constexpr std::string_view kHealthBarFill = "Empty/Full";
 void KLVDestroyable::onActivated() { rebuildDamageAreas(); }
 
 void KLVDestroyable::rebuildDamageAreas() {
+    // Counted first: a revived board whose areas are complete lists nothing.
+    std::size_t count = 0;
+    gameObject().forEachComponentInChildren<Collider>(false, [&](Collider&) { ++count; });
+    if (count <= damageAreas.size()) return;
     const std::vector<Collider*> colliders = gameObject().getComponentsInChildren<Collider>();
     const std::size_t authored = damageAreas.size();
     if (colliders.size() <= authored) return;  // complete already, or more areas than colliders
