@@ -117,6 +117,10 @@ struct ClassInfo {
     // frame hook: the frame walk visits only components of such classes.
     const std::type_info* type = nullptr;
     bool updates = false;
+    // Set for a class that declares its clones reusable (see describe.h):
+    // copies the fields and state of `from`, a template's component, onto
+    // `to`, a spent clone's, as copying the template's would make them.
+    void (*assign)(Component& to, const Component& from) = nullptr;
 
     // A walk up the base chain comparing addresses: a component look-up by
     // class is a few compares, never a string compare.

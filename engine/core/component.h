@@ -67,7 +67,6 @@ public:
     using KlvClass = Component;
     Component() = default;
     virtual ~Component();
-    Component& operator=(const Component&) = delete;
 
     static const ClassInfo& staticClass();
     virtual const ClassInfo& classInfo() const { return staticClass(); }
@@ -115,8 +114,11 @@ public:
     SceneOrder sceneOrder() const;
 
 protected:
-    // A copy takes the fields, never the engine state of the original.
+    // A copy takes the fields, never the engine state of the original; an
+    // assignment (a spent clone made new, see ClassBuilder::reusableClones)
+    // leaves the engine state to the world.
     Component(const Component& other) : enabled_(other.enabled_) {}
+    Component& operator=(const Component&) { return *this; }
 
 private:
     friend class GameObject;

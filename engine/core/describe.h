@@ -400,6 +400,15 @@ struct ClassBuilder : RecordBuilder<T> {
         RecordBuilder<T>::template field<Member>(std::move(name), range);
         return *this;
     }
+    // Clones of templates made of such components come back from the world's
+    // store of spent clones instead of being made anew (World::instantiate).
+    // A class declares this when assigning a template's component gives
+    // exactly what copying it gives: every member copied, nothing shared
+    // that a copy would own alone.
+    ClassBuilder& reusableClones() {
+        info.assign = [](Component& to, const Component& from) { static_cast<T&>(to) = static_cast<const T&>(from); };
+        return *this;
+    }
     // An operation reachable by name: messages, delayed invocation, scene
     // event lists, interface buttons and animation events all use these.
     // The method takes nothing or one parameter (see message.h for the

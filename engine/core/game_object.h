@@ -134,6 +134,12 @@ private:
 
     World* world_;
     unsigned long long serial_ = 0;  // order of creation in the world
+    // A clone of a template: the template, so that once destroyed the clone
+    // can be made new for the next one (see World::instantiate).
+    Ref<const GameObject> clonedFrom_;
+    // While spent and kept for reuse: the store and the place in it.
+    int poolIndex_ = -1;
+    std::size_t poolSlot_ = 0;
     std::string name_;
     std::string tag_ = "Untagged";
     bool activeSelf_ = true;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <typeinfo>
-#include <unordered_map>
 
 #include "engine/core/class_info.h"
 #include "engine/core/event_list.h"
@@ -97,88 +96,10 @@ void World::joinScene(GameObject& root) {
     }
 }
 
-// ---- cloning ---------------------------------------------------------------------
-
-namespace {
-struct CopyMap {
-    std::unordered_map<const GameObject*, GameObject*> objects;
-    std::unordered_map<const Component*, Component*> components;
-};
-
-void remapValue(void* field, const FieldType& type, const CopyMap& map) {
-    switch (type.kind) {
-        case FieldKind::ObjectRef:
-        case FieldKind::TransformRef: {
-            auto it = map.objects.find(type.refGet(field));
-            if (it != map.objects.end()) type.refSet(field, it->second);
-            break;
-        }
-        case FieldKind::ComponentRef: {
-            if (type.componentGet) {
-                auto it = map.components.find(type.componentGet(field));
-                if (it != map.components.end()) type.componentSet(field, it->second);
-            } else if (auto it = map.objects.find(type.refGet(field)); it != map.objects.end()) {
-                type.refSet(field, it->second);
-            }
-            break;
-        }
-        case FieldKind::Array:
-            for (std::size_t i = 0, n = type.arraySize(field); i < n; ++i)
-                remapValue(type.arrayAt(field, i), *type.element, map);
-            break;
-        case FieldKind::Record:
-            for (const FieldInfo& f : type.record()->fields) remapValue(f.address(field), *f.type, map);
-            break;
-        case FieldKind::EventList:
-            for (EventCall& call : static_cast<EventList*>(field)->calls) {
-                if (auto it = map.objects.find(call.target.get()); it != map.objects.end())
-                    call.target.reset(it->second);
-                if (auto it = map.objects.find(call.argument.object.get()); it != map.objects.end())
-                    call.argument.object.reset(it->second);
-            }
-            break;
-        default:
-            break;
-    }
-}
-
-GameObject& copyTree(World& w, const GameObject& src, Transform* parent, CopyMap& map) {
-    GameObject& o = w.createDetached(src.name(), parent);
-    o.setTag(src.tag());
-    o.setActive(src.activeSelf());
-    o.transform().setLocalPosition(src.transform().localPosition());
-    o.transform().setLocalRotation(src.transform().localRotation());
-    o.transform().setLocalScale(src.transform().localScale());
-    for (auto& c : src.components()) {
-        const Component& original = *c;
-        std::unique_ptr<Component> copy = original.cloneComponent();
-        // A class without its own KLV_COMPONENT clones as its base class.
-        const Component* made = copy.get();
-        if (!made || typeid(*made) != typeid(original)) {
-            w.log().error("a component of \"" + src.path() + "\" cannot be cloned whole: its class (" +
-                          typeid(original).name() + ") does not declare KLV_COMPONENT");
-            if (!copy) continue;
-        }
-        map.components[&original] = &o.attach(std::move(copy));
-    }
-    map.objects[&src] = &o;
-    for (Transform* child : src.transform().children()) copyTree(w, child->gameObject(), &o.transform(), map);
-    return o;
-}
-
-GameObject& cloneDetached(World& w, const GameObject& original) {
-    CopyMap map;
-    GameObject& copy = copyTree(w, original, nullptr, map);
-    copy.setName(original.name() + "(Clone)");
-    for (auto& [src, dst] : map.objects)
-        for (auto& c : dst->components())
-            c->classInfo().forEachField([&](const FieldInfo& f) { remapValue(f.address(c.get()), *f.type, map); });
-    return copy;
-}
-}  // namespace
+// ---- cloning (the copy itself and the store of spent clones: world_clones.cpp) ----
 
 GameObject& World::instantiate(const GameObject& original, Transform* parent) {
-    GameObject& copy = cloneDetached(*this, original);
+    GameObject& copy = cloneDetached(original);
     if (parent) {
         copy.transform_.setParent(parent, false);  // the original's local values, under the parent
     } else {
@@ -190,7 +111,7 @@ GameObject& World::instantiate(const GameObject& original, Transform* parent) {
 }
 
 GameObject& World::instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent) {
-    GameObject& copy = cloneDetached(*this, original);
+    GameObject& copy = cloneDetached(original);
     if (parent) copy.transform_.setParent(parent, false);
     copy.transform_.setPosition(position);
     copy.transform_.setRotation(rotation);
@@ -348,6 +269,7 @@ void World::destroyTree(GameObject& root) {
         for (Transform* t : o->transform_.children()) stack.push_back(&t->gameObject());
     }
     root.transform_.detachFromParent();
+    if (root.clonedFrom_) spentClones_.push_back(&root);
     needsSweep_ = true;
 }
 
@@ -412,7 +334,18 @@ void World::sweep() {
     std::erase_if(starting_, [](Component* c) { return !c->token_->alive; });
     for (auto& o : objects_)
         if (o->token_->alive) std::erase_if(o->components_, [](auto& c) { return !c->token_->alive; });
-    std::erase_if(objects_, [](auto& o) { return !o->token_->alive; });
+    keepSpentClones();
+    // Dead objects are freed, or go to the store they were given a place in.
+    std::size_t kept = 0;
+    for (auto& o : objects_) {
+        if (o->token_->alive) {
+            objects_[kept++] = std::move(o);
+        } else if (o->poolIndex_ >= 0) {
+            ClonePool& pool = pools_[static_cast<std::size_t>(o->poolIndex_)];
+            pool.held[o->poolSlot_] = std::move(o);
+        }
+    }
+    objects_.resize(kept);
 }
 
 // ---- the frame -----------------------------------------------------------------

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/game_object.h"
@@ -91,6 +92,13 @@ public:
     // the original stands in the world, or, under `parent`, takes the
     // original's local values relative to it. A position and rotation given
     // are world values.
+    // A clone of a template whose components all declare reusable clones
+    // (ClassBuilder::reusableClones) is, once destroyed and freed, kept
+    // (a few per template) and made new for a later clone of the same
+    // template with the same objects and components: every field assigned
+    // from the template, names, tags, flags and placement as a copy would
+    // have them, references to the spent clone empty, no routine, no
+    // pending call. Nothing tells the two apart but the allocations saved.
     GameObject& instantiate(const GameObject& original, Transform* parent = nullptr);
     GameObject& instantiate(const GameObject& original, Vec3 position, Quat rotation, Transform* parent = nullptr);
     // The copy of a component: the component at the same place in the clone.
@@ -206,6 +214,30 @@ private:
     // or a destruction pass (pointers to it may still be on the stack).
     void sweep();
     Component* counterpart(const Component& original, GameObject& copy) const;
+    // The clone store (world_clones.cpp).
+    struct ClonePool {
+        Ref<const GameObject> original;
+        // The spent trees, each in creation order, one after the other.
+        std::vector<std::unique_ptr<GameObject>> held;
+        std::vector<std::size_t> treeSizes;
+    };
+    struct CopyMap {
+        std::vector<std::pair<const GameObject*, GameObject*>> objects;
+        std::vector<std::pair<const Component*, Component*>> components;
+        void clear();
+        void sort();
+        GameObject* object(const GameObject* original) const;
+        Component* component(const Component* original) const;
+    };
+    GameObject& cloneDetached(const GameObject& original);
+    GameObject& copyTree(const GameObject& src, Transform* parent);
+    static void remapValue(void* field, const FieldType& type, const CopyMap& map);
+    void remapReferences();
+    bool reusable(const GameObject& original) const;
+    GameObject* reuseSpentClone(const GameObject& original);
+    void renew(GameObject& spent, const GameObject& original);
+    void keepSpentClones();
+    void renewToken(std::shared_ptr<LifeToken>& token);
 
     struct Invoke {
         Ref<Component> target;
@@ -242,6 +274,9 @@ private:
     std::vector<Component*> doomedComponents_;
     std::vector<DelayedDestroy> delayed_;
     std::vector<Invoke> invokes_;
+    std::vector<ClonePool> pools_;
+    std::vector<GameObject*> spentClones_;  // destroyed clones of templates, for the next sweep
+    CopyMap copyMap_;
     std::vector<WorldSystem*> systems_;
     std::vector<void*> services_;
     SceneLoader sceneLoader_;

@@ -32,6 +32,7 @@ void ParticleSystem::describe(ClassBuilder<ParticleSystem>& c) {
         .field<&ParticleSystem::coneAngle>("coneAngle")
         .field<&ParticleSystem::blending_>("blending")
         .field<&ParticleSystem::stopAction_>("stopAction");
+    c.reusableClones();
 }
 
 namespace {

@@ -11,6 +11,7 @@ KLV_DEFINE_COMPONENT(Renderer)
 
 void Renderer::describe(ClassBuilder<Renderer>& c) {
     c.field<&Renderer::mesh>("mesh").field<&Renderer::material_>("material");
+    c.reusableClones();
 }
 
 bool Renderer::meshIsFile() const { return mesh.find_first_of("/.") != std::string::npos; }

@@ -16,6 +16,7 @@ void KLVBulletHole::describe(ClassBuilder<KLVBulletHole>& c) {
         .field<&KLVBulletHole::scaleRange>("scaleRange")
         .field<&KLVBulletHole::scaleOutDelay>("scaleOutDelay")
         .field<&KLVBulletHole::scaleOutSpeed>("scaleOutSpeed");
+    c.reusableClones();
 }
 
 void KLVBulletHole::onStart() {

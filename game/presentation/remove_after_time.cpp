@@ -8,6 +8,7 @@ KLV_DEFINE_COMPONENT(KLVRemoveAfterTime)
 
 void KLVRemoveAfterTime::describe(ClassBuilder<KLVRemoveAfterTime>& c) {
     c.field<&KLVRemoveAfterTime::removeAfterTime>("removeAfterTime");
+    c.reusableClones();
 }
 
 void KLVRemoveAfterTime::onStart() { world().destroy(gameObject(), removeAfterTime); }

@@ -11,6 +11,7 @@ void KLVFuse::describe(ClassBuilder<KLVFuse>& c) {
     c.field<&KLVFuse::explosion>("explosion");
     c.field<&KLVFuse::fuseTimeCount>("fuseTimeCount");
     c.field<&KLVFuse::isBurntOut>("isBurntOut");
+    c.reusableClones();
 }
 
 void KLVFuse::onUpdate() {
