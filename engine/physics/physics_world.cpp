@@ -1,5 +1,7 @@
 #include "engine/physics/physics_world.h"
 
+#include <cmath>
+
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/physics/rigid_body.h"
@@ -21,9 +23,8 @@ RaycastHit toHit(const PhysicsWorld::Impl::RayFound& f, Vec3 origin, Vec3 direct
 }
 }  // namespace
 
-PhysicsWorld::PhysicsWorld(World& world, PhysicsSettings settings)
-    : world_(world), settings_(settings), impl_(std::make_unique<Impl>(world, settings)) {
-    if (!(settings_.fixedTimeStep > 0)) setFixedTimeStep(PhysicsSettings{}.fixedTimeStep);
+PhysicsWorld::PhysicsWorld(World& world, PhysicsSettings settings) : world_(world), settings_(settings) {
+    if (!(settings_.fixedTimeStep > 0)) settings_.fixedTimeStep = PhysicsSettings{}.fixedTimeStep;
     setMaxStepsPerFrame(settings_.maxStepsPerFrame);
     world_.addSystem(*this);
     world_.setService<PhysicsWorld>(this);
@@ -40,13 +41,22 @@ PhysicsWorld::~PhysicsWorld() {
     if (world_.service<PhysicsWorld>() == this) world_.setService<PhysicsWorld>(nullptr);
 }
 
-Vec3 PhysicsWorld::gravity() const { return impl_->gravity; }
-void PhysicsWorld::setGravity(Vec3 gravity) { impl_->setGravity(gravity); }
+PhysicsWorld::Impl& PhysicsWorld::impl() {
+    if (!impl_) impl_ = std::make_unique<Impl>(world_, settings_);
+    return *impl_;
+}
+
+Vec3 PhysicsWorld::gravity() const { return settings_.gravity; }
+
+void PhysicsWorld::setGravity(Vec3 gravity) {
+    settings_.gravity = gravity;
+    if (impl_) impl_->setGravity(gravity);
+}
 
 void PhysicsWorld::setFixedTimeStep(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
     settings_.fixedTimeStep = seconds;
-    impl_->setFixedStep(seconds);
+    if (impl_) impl_->setFixedStep(seconds);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, TriggerHits triggers) {
@@ -54,6 +64,7 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
 }
 
 std::optional<RaycastHit> PhysicsWorld::firstHit(const Ray& ray, float maxDistance, TriggerHits triggers, bool sync) {
+    if (!impl_) return std::nullopt;
     const auto& found =
         impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, false, sync);
     if (found.empty()) return std::nullopt;
@@ -61,6 +72,7 @@ std::optional<RaycastHit> PhysicsWorld::firstHit(const Ray& ray, float maxDistan
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, TriggerHits triggers) {
+    if (!impl_) return {};
     const auto& found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, true);
     std::vector<RaycastHit> hits;
     hits.reserve(found.size());
@@ -76,12 +88,15 @@ std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, TriggerHits
     return firstHit(Ray{from, along / length}, length, triggers, placements == ColliderPlacements::Current);
 }
 
-void PhysicsWorld::syncTransforms() { impl_->sync(false); }
+void PhysicsWorld::syncTransforms() {
+    if (impl_) impl_->sync(false);
+}
 
-std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
-std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
+std::size_t PhysicsWorld::colliderCount() const { return impl_ ? impl_->colliders.size() : 0; }
+std::size_t PhysicsWorld::bodyCount() const { return impl_ ? impl_->bodies.size() : 0; }
 
 void PhysicsWorld::simulateStep() {
+    if (!impl_) return;  // nothing has joined: a step moves and finds nothing
     for (auto& entry : impl_->step()) {
         // An earlier handler may have destroyed or switched off either one.
         Collider* trigger = entry.trigger.get();
@@ -105,9 +120,15 @@ void PhysicsWorld::physicsStep(World& world) {
     if (accumulated_ >= step) accumulated_ = 0;  // too far behind: drop the rest
 }
 
-void PhysicsWorld::add(Collider& collider) { impl_->addCollider(collider); }
-void PhysicsWorld::remove(Collider& collider) { impl_->removeCollider(collider); }
-void PhysicsWorld::add(RigidBody& body) { impl_->addBody(body); }
-void PhysicsWorld::remove(RigidBody& body) { impl_->removeBody(body); }
+void PhysicsWorld::add(Collider& collider) { impl().addCollider(collider); }
+void PhysicsWorld::add(RigidBody& body) { impl().addBody(body); }
+
+void PhysicsWorld::remove(Collider& collider) {
+    if (impl_) impl_->removeCollider(collider);
+}
+
+void PhysicsWorld::remove(RigidBody& body) {
+    if (impl_) impl_->removeBody(body);
+}
 
 }  // namespace Kelvane::Engine

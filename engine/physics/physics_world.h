@@ -117,6 +117,10 @@ public:
 
 private:
     std::optional<RaycastHit> firstHit(const Ray& ray, float maxDistance, TriggerHits triggers, bool sync);
+    // Bullet's world, made when the first collider or body joins: its
+    // collision pools take megabytes to set up, which a world that never
+    // holds a collider (listing or checking scenes) should not pay.
+    Impl& impl();
 
     World& world_;
     PhysicsSettings settings_;
