@@ -24,9 +24,8 @@ public:
             if (list && !list->isArray()) return fail(*list, top, "must be an array, not " + preview(*list));
         }
         return finite(root_, "") && index(root_.find("scene"), "scene", "scenes", "scene") && scenes() && nodes() &&
-               meshes() &&
-               accessors() && bufferViews() && buffers() && skins() && animations() && textures() && images() &&
-               materials();
+               meshes() && accessors() && bufferViews() && buffers() && skins() && animations() && textures() &&
+               images() && materials();
     }
 
     const std::string& error() const { return error_; }
@@ -72,8 +71,7 @@ private:
 
     bool wholeNumber(const JsonValue& value, const std::string& field, std::int64_t least) {
         if (value.isInteger() && value.asInteger() >= least) return true;
-        return fail(value, field,
-                    "must be a whole number from " + std::to_string(least) + ", not " + preview(value));
+        return fail(value, field, "must be a whole number from " + std::to_string(least) + ", not " + preview(value));
     }
 
     // `owner` says whose list it is: "the file", "the animation".
@@ -93,8 +91,7 @@ private:
     }
 
     // Every element of an array member is an index into `top`.
-    bool indices(const JsonValue& owner, const char* key, const std::string& field, const char* top,
-                 const char* what) {
+    bool indices(const JsonValue& owner, const char* key, const std::string& field, const char* top, const char* what) {
         const JsonValue* list = owner.find(key);
         if (!list) return true;
         const std::string name = field + "." + key;
@@ -114,9 +111,8 @@ private:
     }
 
     bool scenes() {
-        return each("scenes", [&](const JsonValue& s, const std::string& f) {
-            return indices(s, "nodes", f, "nodes", "node");
-        });
+        return each("scenes",
+                    [&](const JsonValue& s, const std::string& f) { return indices(s, "nodes", f, "nodes", "node"); });
     }
 
     bool nodes() {
