@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "engine/core/scene_members.h"
+
 #include "app/report.h"
 #include "app/view.h"
 #include "engine/physics/collider.h"
@@ -20,7 +22,53 @@ namespace Kelvane::App {
 
 using namespace Engine;
 
+// The lists it keeps, told of every component that becomes active.
+struct Autoplay::Candidates : ActivationWatcher {
+    SceneMembers<KLVEnemy> enemies;
+    SceneMembers<KLVDestroyable> targets;  // enemies among them
+    SceneMembers<KLVPickup> pickups;
+    SceneMembers<KLVProjectile> projectiles;
+    SceneMembers<KLVWaypointArrow> arrows;
+    SceneMembers<KLVThrow> thrown;
+
+    void componentActivated(Component& c) override {
+        if (auto* d = componentAs<KLVDestroyable>(&c)) {
+            targets.join(*d);
+            if (auto* e = componentAs<KLVEnemy>(&c)) enemies.join(*e);
+        } else if (auto* p = componentAs<KLVPickup>(&c)) {
+            pickups.join(*p);
+        } else if (auto* shot = componentAs<KLVProjectile>(&c)) {
+            projectiles.join(*shot);
+        } else if (auto* a = componentAs<KLVWaypointArrow>(&c)) {
+            arrows.join(*a);
+        } else if (auto* t = componentAs<KLVThrow>(&c)) {
+            thrown.join(*t);
+        }
+    }
+    void update(const World& world) {
+        enemies.update(world);
+        targets.update(world);
+        pickups.update(world);
+        projectiles.update(world);
+        arrows.update(world);
+        thrown.update(world);
+    }
+};
+
+void Autoplay::attach(World& world) {
+    world_ = &world;
+    candidates_ = std::make_shared<Candidates>();
+    world.watchActivations(candidates_);
+}
+
 namespace {
+
+// Calls visit(T&) for each member still there.
+template <class T, class F>
+void forEach(const SceneMembers<T>& list, F&& visit) {
+    for (std::size_t i = 0; i < list.size(); ++i)
+        if (T* m = list.at(i)) visit(*m);
+}
 
 struct Target {
     Vec2 screen;
@@ -41,42 +89,46 @@ bool alive(const KLVDestroyable& d) {
 }
 
 // The nearest living enemy in view, which is the one that strikes first.
-std::optional<Target> nearestEnemy(const World& world, Vec3 eye) {
+std::optional<Target> nearestEnemy(const World& world, const SceneMembers<KLVEnemy>& enemies, Vec3 eye) {
     std::optional<Target> best;
-    for (KLVEnemy* e : world.findObjectsOfType<KLVEnemy>())
-        if (alive(*e)) consider(world, e->gameObject(), eye, best);
+    forEach(enemies, [&](KLVEnemy& e) {
+        if (alive(e)) consider(world, e.gameObject(), eye, best);
+    });
     return best;
 }
 
 // Living enemies come first; then the nearest target or pickup. With
 // `pickupsOnly`, targets are left to a thrown item on its way.
-std::optional<Target> nearestTarget(const World& world, bool pickupsOnly) {
+template <class Lists>
+std::optional<Target> nearestTarget(const World& world, const Lists& lists, bool pickupsOnly) {
     auto eye = cameraPosition(world);
     if (!eye) return std::nullopt;
     if (!pickupsOnly)
-        if (auto enemy = nearestEnemy(world, *eye)) return enemy;
+        if (auto enemy = nearestEnemy(world, lists.enemies, *eye)) return enemy;
     std::optional<Target> best;
     if (!pickupsOnly) {
-        for (KLVDestroyable* d : world.findObjectsOfType<KLVDestroyable>())
-            if (alive(*d)) consider(world, d->gameObject(), *eye, best);
+        forEach(lists.targets, [&](KLVDestroyable& d) {
+            if (alive(d)) consider(world, d.gameObject(), *eye, best);
+        });
     }
-    for (KLVPickup* p : world.findObjectsOfType<KLVPickup>())
-        if (p->enabled() && !p->isPickedup) consider(world, p->gameObject(), *eye, best);
+    forEach(lists.pickups, [&](KLVPickup& p) {
+        if (p.enabled() && !p.isPickedup) consider(world, p.gameObject(), *eye, best);
+    });
     return best;
 }
 
 // Live targets in view at throwing distance.
-int targetsInThrowingReach(const World& world) {
+int targetsInThrowingReach(const World& world, const SceneMembers<KLVDestroyable>& targets) {
     auto eye = cameraPosition(world);
     if (!eye) return 0;
     int group = 0;
-    for (KLVDestroyable* d : world.findObjectsOfType<KLVDestroyable>()) {
-        if (!alive(*d)) continue;
-        Vec3 point = aimPointOf(d->gameObject());
+    forEach(targets, [&](KLVDestroyable& d) {
+        if (!alive(d)) return;
+        Vec3 point = aimPointOf(d.gameObject());
         float distance = glm::length(point - *eye);
         if (distance >= Autoplay::kThrowNear && distance <= Autoplay::kThrowFar && screenPointInView(world, point))
             ++group;
-    }
+    });
     return group;
 }
 
@@ -97,15 +149,23 @@ bool selected(const KLVPlayer& player, ItemTest test) {
 }
 
 // An enemy's projectile still on its way toward the player.
-bool projectileIncoming(const World& world, const KLVPlayer& player) {
+bool projectileIncoming(const SceneMembers<KLVProjectile>& projectiles, const KLVPlayer& player) {
     const Vec3 at = player.transform().position();
-    for (KLVProjectile* p : world.findObjectsOfType<KLVProjectile>()) {
-        if (p->shotByPlayer) continue;
-        const Vec3 toward = at - p->transform().position();
-        if (glm::dot(toward, p->transform().forward()) > 0 && glm::length(toward) < Autoplay::kIncomingReach)
-            return true;
-    }
-    return false;
+    bool incoming = false;
+    forEach(projectiles, [&](KLVProjectile& p) {
+        if (p.shotByPlayer) return;
+        const Vec3 toward = at - p.transform().position();
+        if (glm::dot(toward, p.transform().forward()) > 0 && glm::length(toward) < Autoplay::kIncomingReach)
+            incoming = true;
+    });
+    return incoming;
+}
+
+// The first arrow on offer in scene order, or null.
+KLVWaypointArrow* firstArrowOnOffer(const SceneMembers<KLVWaypointArrow>& arrows) {
+    for (std::size_t i = 0; i < arrows.size(); ++i)
+        if (KLVWaypointArrow* a = arrows.at(i); a && !a->isPickedup) return a;
+    return nullptr;
 }
 
 // At a waypoint whose cover stands, while the player stays there.
@@ -118,7 +178,7 @@ bool coverOnOffer(const KLVGameController& controller) {
 }  // namespace
 
 void Autoplay::serveCover(const KLVGameController& controller, KLVPlayer& player, std::vector<InputEvent>& out) {
-    const bool wanted = coverOnOffer(controller) && projectileIncoming(*world_, player);
+    const bool wanted = coverOnOffer(controller) && projectileIncoming(candidates_->projectiles, player);
     // With autoHide the player is in cover unless the button is held.
     hold(out, player.hideButton, hideHeld_, player.autoHide ? !wanted : wanted);
 }
@@ -133,7 +193,7 @@ void Autoplay::serveItems(KLVPlayer& player, double now, std::vector<InputEvent>
     ItemTest wanted = nullptr;
     if (player.health * 2 <= player.healthMax && holds(player, heals)) {
         wanted = heals;
-    } else if (holds(player, isThrown) && targetsInThrowingReach(*world_) >= kGroupSize) {
+    } else if (holds(player, isThrown) && targetsInThrowingReach(*world_, candidates_->targets) >= kGroupSize) {
         wanted = isThrown;
     }
     const bool rested = now - itemUsedAt_ >= kItemPause;
@@ -158,27 +218,22 @@ void Autoplay::tap(std::vector<InputEvent>& out, const std::string& button, bool
 std::optional<Vec2> Autoplay::arrowToAim() const {
     // The first arrow on offer (scene order) when it shows; else the nearest
     // one that shows; else none, and the branch waits.
-    std::vector<KLVWaypointArrow*> arrows;
-    for (KLVWaypointArrow* a : world_->findObjectsOfType<KLVWaypointArrow>())
-        if (!a->isPickedup) arrows.push_back(a);
-    if (arrows.empty()) return std::nullopt;
-    if (auto screen = screenPointInView(*world_, aimPointOf(arrows.front()->gameObject()))) return screen;
+    const SceneMembers<KLVWaypointArrow>& arrows = candidates_->arrows;
+    KLVWaypointArrow* first = firstArrowOnOffer(arrows);
+    if (!first) return std::nullopt;
+    if (auto screen = screenPointInView(*world_, aimPointOf(first->gameObject()))) return screen;
     auto eye = cameraPosition(*world_);
     if (!eye) return std::nullopt;
     std::optional<Target> best;
-    for (KLVWaypointArrow* a : arrows) consider(*world_, a->gameObject(), *eye, best);
+    forEach(arrows, [&](KLVWaypointArrow& a) {
+        if (!a.isPickedup) consider(*world_, a.gameObject(), *eye, best);
+    });
     if (!best) return std::nullopt;
     return best->screen;
 }
 
 bool Autoplay::chooseArrow(KLVPlayer& player, double now, std::vector<InputEvent>& out) {
-    bool offered = false;
-    for (KLVWaypointArrow* a : world_->findObjectsOfType<KLVWaypointArrow>())
-        if (!a->isPickedup) {
-            offered = true;
-            break;
-        }
-    if (!offered) {
+    if (!firstArrowOnOffer(candidates_->arrows)) {
         arrowSeenAt_ = -1;
         return false;
     }
@@ -214,6 +269,7 @@ void Autoplay::pressInMenu(double now, std::vector<InputEvent>& out) {
 void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
     aim_.reset();
     if (!world_) return;
+    candidates_->update(*world_);
     KLVGameController* controller = findController(*world_);
     if (!controller) {
         pressInMenu(frame.time, out);
@@ -240,8 +296,8 @@ void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
     bool empty = weapon && weapon->ammoCount < 1;
 
     // While a thrown item flies, the shots would only take its work away.
-    const bool thrownItemOut = !world_->findObjectsOfType<KLVThrow>().empty();
-    auto target = nearestTarget(*world_, thrownItemOut);
+    const bool thrownItemOut = candidates_->thrown.size() > 0;
+    auto target = nearestTarget(*world_, *candidates_, thrownItemOut);
     if (target) {
         aim_ = target->screen;
         out.push_back(InputEvent::mouseMove(target->screen));

@@ -13,7 +13,11 @@
 // the thrown item is on its way it shoots at nothing but pickups. In a menu (a scene
 // without a level controller) it presses "Submit" once the menu has shown
 // for kMenuDelay, clicking the button in focus (the start menu's Play). It
-// only reads the game's state and sends nothing but input.
+// only reads the game's state and sends nothing but input. What it looks at
+// (enemies, targets, pickups, projectiles, arrows, thrown items) are the
+// active, enabled ones, kept in lists between frames: they join as they
+// become active and leave as they end, so a frame scans nothing.
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -43,7 +47,7 @@ public:
     static constexpr float kIncomingReach = 15;
     static constexpr double kMenuDelay = 1.0;
 
-    void attach(Engine::World& world) { world_ = &world; }
+    void attach(Engine::World& world);
     void poll(const Engine::InputFrame& frame, std::vector<Engine::InputEvent>& out) override;
 
     // Where it aimed last, in screen pixels; empty when it had no target.
@@ -62,7 +66,10 @@ private:
     void serveItems(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
     void pressInMenu(double now, std::vector<Engine::InputEvent>& out);
 
+    struct Candidates;
+
     Engine::World* world_ = nullptr;
+    std::shared_ptr<Candidates> candidates_;
     std::optional<Engine::Vec2> aim_;
     bool shootHeld_ = false;
     bool reloadHeld_ = false;

@@ -64,6 +64,7 @@ void GameObject::bringComponentToLife(Component& c) {
     if (c.enabled_ && !c.active_) {
         c.active_ = true;
         c.onActivated();
+        if (!world_->watchers_.empty() && c.active_) world_->tellWatchers(c);
         if (!c.started_ && !c.queuedForStart_) {
             c.queuedForStart_ = true;
             world_->starting_.push_back(&c);

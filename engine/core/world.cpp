@@ -67,6 +67,17 @@ void World::registerComponent(Component& c) {
     if (cls.updates || !cls.type || typeid(c) != *cls.type) updating_.push_back(&c);
 }
 
+void World::tellWatchers(Component& c) {
+    bool gone = false;
+    for (std::size_t i = 0; i < watchers_.size(); ++i) {
+        if (auto w = watchers_[i].lock())
+            w->componentActivated(c);
+        else
+            gone = true;
+    }
+    if (gone) std::erase_if(watchers_, [](const std::weak_ptr<ActivationWatcher>& w) { return w.expired(); });
+}
+
 void World::addToScene(GameObject& root) {
     if (ending_) return;
     joinScene(root);

@@ -54,6 +54,16 @@ public:
 // why) when it cannot, and must then leave the current scene untouched.
 using SceneLoader = std::function<bool(World&, const std::string& name)>;
 
+// Told of each component as it becomes active (its object active in the
+// hierarchy and the component enabled), after its onActivated: a service
+// that keeps lists of components (see scene_members.h) learns of new ones
+// without scanning the scene. It may not change the scene from this call.
+class ActivationWatcher {
+public:
+    virtual ~ActivationWatcher() = default;
+    virtual void componentActivated(Component& component) = 0;
+};
+
 namespace detail {
 std::size_t nextServiceId();
 template <class S>
@@ -190,6 +200,10 @@ public:
         return id < services_.size() ? static_cast<S*>(services_[id]) : nullptr;
     }
 
+    // Adds a watcher of activations; the world forgets it once it is gone,
+    // so either may end first.
+    void watchActivations(const std::shared_ptr<ActivationWatcher>& watcher) { watchers_.push_back(watcher); }
+
     // Scene-editor hooks: have no effect in play unless a viewer asks.
     void drawDebug(DebugDraw& draw);
     void notifySettingChanged();
@@ -204,6 +218,7 @@ private:
     GameObject& makeObject(std::string name, Transform* parent, bool live);
     void registerComponent(Component& c);
     void joinScene(GameObject& root);
+    void tellWatchers(Component& c);
     void runStarts();
     void runUpdates();
     void runInvokes();
@@ -278,6 +293,7 @@ private:
     std::vector<GameObject*> spentClones_;  // destroyed clones of templates, for the next sweep
     CopyMap copyMap_;
     std::vector<WorldSystem*> systems_;
+    std::vector<std::weak_ptr<ActivationWatcher>> watchers_;
     std::vector<void*> services_;
     SceneLoader sceneLoader_;
     std::string activeScene_;
