@@ -2,7 +2,12 @@
 
 #include <sndfile.h>
 
+#include <string>
 #include <vector>
+
+#ifndef __EMSCRIPTEN__
+#include <dlfcn.h>
+#endif
 
 #ifdef __EMSCRIPTEN__
 #include <cstdlib>
@@ -21,6 +26,59 @@ SoundFileResult failure(const std::filesystem::path& file, const std::string& wh
 }
 
 SNDFILE* asFile(void* p) { return static_cast<SNDFILE*>(p); }
+
+// The libsndfile functions this reader calls. Native builds open the
+// library when the first sound is read rather than linking it: it brings
+// seven codec libraries with it, whose loading every start of the program
+// would pay, though most commands (listing scenes, checking a level whose
+// sounds are all WAV) read no such sound. The web build links its own copy.
+struct SoundLibrary {
+    decltype(&sf_open) open = nullptr;
+    decltype(&sf_close) close = nullptr;
+    decltype(&sf_readf_short) readShort = nullptr;
+    decltype(&sf_seek) seek = nullptr;
+    decltype(&sf_strerror) errorText = nullptr;
+    std::string error;  // why the library cannot be used; empty when it can
+};
+
+#ifdef __EMSCRIPTEN__
+SoundLibrary loadSoundLibrary() { return {&sf_open, &sf_close, &sf_readf_short, &sf_seek, &sf_strerror, {}}; }
+#else
+constexpr const char* kSoundLibraryName = "libsndfile.so.1";
+
+std::string soundLibraryFault(const std::string& what) {
+    const char* why = dlerror();
+    return std::string("the sound library ") + kSoundLibraryName + " " + what + (why ? std::string(": ") + why : "");
+}
+
+template <typename F>
+bool symbol(void* library, const char* name, F& function, std::string& error) {
+    function = reinterpret_cast<F>(dlsym(library, name));
+    if (!function) error = soundLibraryFault(std::string("has no function ") + name);
+    return function != nullptr;
+}
+
+SoundLibrary loadSoundLibrary() {
+    SoundLibrary lib;
+    void* library = dlopen(kSoundLibraryName, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        lib.error = soundLibraryFault("cannot be loaded");
+        return lib;
+    }
+    // Kept loaded for the rest of the program: streams read from it.
+    const bool all =
+        symbol(library, "sf_open", lib.open, lib.error) && symbol(library, "sf_close", lib.close, lib.error) &&
+        symbol(library, "sf_readf_short", lib.readShort, lib.error) &&
+        symbol(library, "sf_seek", lib.seek, lib.error) && symbol(library, "sf_strerror", lib.errorText, lib.error);
+    if (!all) lib = SoundLibrary{.error = lib.error};
+    return lib;
+}
+#endif
+
+const SoundLibrary& soundLibrary() {
+    static const SoundLibrary lib = loadSoundLibrary();
+    return lib;
+}
 
 #ifdef __EMSCRIPTEN__
 // The web build's libsndfile reads no Ogg Vorbis (that would need libogg,
@@ -49,16 +107,19 @@ SoundFileResult readVorbisWhole(const std::filesystem::path& file) {
 }  // namespace
 
 SoundFileResult readSoundFile(const std::filesystem::path& file, SoundLoad mode) {
+    const SoundLibrary& sf = soundLibrary();
+    if (!sf.error.empty()) return failure(file, "cannot be read as a sound: " + sf.error);
     SF_INFO info{};
-    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+    SNDFILE* f = sf.open(file.c_str(), SFM_READ, &info);
 #ifdef __EMSCRIPTEN__
     if (!f && isOggFile(file)) return readVorbisWhole(file);
 #endif
-    if (!f) return failure(file, std::string("cannot be read as a sound: ") + sf_strerror(nullptr));
+    if (!f) return failure(file, std::string("cannot be read as a sound: ") + sf.errorText(nullptr));
     struct Closer {
+        const SoundLibrary& sf;
         SNDFILE* f;
-        ~Closer() { sf_close(f); }
-    } closer{f};
+        ~Closer() { sf.close(f); }
+    } closer{sf, f};
     if (info.channels < 1 || info.channels > 2)
         return failure(file, "has " + std::to_string(info.channels) + " channels; only mono and stereo are played");
     if (info.samplerate <= 0 || info.frames < 0) return failure(file, "has no sample rate or length");
@@ -69,22 +130,27 @@ SoundFileResult readSoundFile(const std::filesystem::path& file, SoundLoad mode)
     if (frames * static_cast<std::size_t>(info.channels) * 2 > (256u << 20))
         return failure(file, "is too long to be held in memory");
     std::vector<std::int16_t> samples(frames * static_cast<std::size_t>(info.channels));
-    const sf_count_t got = sf_readf_short(f, samples.data(), info.frames);
-    if (got < 0) return failure(file, std::string("cannot be decoded: ") + sf_strerror(f));
+    const sf_count_t got = sf.readShort(f, samples.data(), info.frames);
+    if (got < 0) return failure(file, std::string("cannot be decoded: ") + sf.errorText(f));
     samples.resize(static_cast<std::size_t>(got) * static_cast<std::size_t>(info.channels));
     return {std::make_shared<AudioClip>(info.samplerate, info.channels, std::move(samples)), {}};
 }
 
 SoundStream::SoundStream(const std::filesystem::path& file) {
+    const SoundLibrary& sf = soundLibrary();
+    if (!sf.error.empty()) {
+        error_ = file.string() + ": cannot be read as a sound: " + sf.error;
+        return;
+    }
     SF_INFO info{};
-    SNDFILE* f = sf_open(file.c_str(), SFM_READ, &info);
+    SNDFILE* f = sf.open(file.c_str(), SFM_READ, &info);
     if (!f) {
-        error_ = file.string() + ": cannot be read as a sound: " + sf_strerror(nullptr);
+        error_ = file.string() + ": cannot be read as a sound: " + sf.errorText(nullptr);
         return;
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
         error_ = file.string() + ": only mono and stereo sounds with a sample rate are played";
-        sf_close(f);
+        sf.close(f);
         return;
     }
     file_ = f;
@@ -93,15 +159,15 @@ SoundStream::SoundStream(const std::filesystem::path& file) {
 }
 
 SoundStream::~SoundStream() {
-    if (file_) sf_close(asFile(file_));
+    if (file_) soundLibrary().close(asFile(file_));
 }
 
 std::size_t SoundStream::read(std::int16_t* out, std::size_t frames) {
     if (!file_ || frames == 0) return 0;
-    const sf_count_t got = sf_readf_short(asFile(file_), out, static_cast<sf_count_t>(frames));
+    const sf_count_t got = soundLibrary().readShort(asFile(file_), out, static_cast<sf_count_t>(frames));
     return got > 0 ? static_cast<std::size_t>(got) : 0;
 }
 
-bool SoundStream::rewind() { return file_ && sf_seek(asFile(file_), 0, SEEK_SET) == 0; }
+bool SoundStream::rewind() { return file_ && soundLibrary().seek(asFile(file_), 0, SEEK_SET) == 0; }
 
 }  // namespace Kelvane::Engine

@@ -4,7 +4,8 @@
 // longer than kStreamAboveSeconds (music) become streamed clips, read from
 // their file while they play. Files with more than two channels are refused,
 // as is anything libsndfile cannot read, with a one-line reason naming the
-// file.
+// file. Native builds load libsndfile (libsndfile.so.1) at the first read;
+// when it cannot be loaded, every read fails with the loader's reason.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

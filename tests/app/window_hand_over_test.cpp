@@ -1,9 +1,11 @@
 // `kelvane` links no window, GL or audio library: its headless commands map
 // none, and `play` in a window and `shot` are handed over to
-// `kelvane-window` beside it.
+// `kelvane-window` beside it. The sound decoding library is loaded when the
+// first sound is read.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,39 @@ TEST(KelvaneHeadless, TheHeadlessCommandsMapNoWindowGlOrAudioLibrary) {
             EXPECT_EQ(mapped.find(std::string("file=") + library), std::string::npos)
                 << command[0] << " maps " << library;
     }
+}
+
+TEST(KelvaneHeadless, TheSoundLibraryIsLoadedOnlyWhenASoundIsRead) {
+    for (const std::vector<std::string>& command : {std::vector<std::string>{"help"}, {"scenes"}}) {
+        const std::string mapped = mappedLibraries(command);
+        ASSERT_NE(mapped.find("file=libBulletCollision"), std::string::npos) << command[0] << ":\n" << mapped;
+        EXPECT_EQ(mapped.find("file=libsndfile"), std::string::npos) << command[0] << ":\n" << mapped;
+        EXPECT_EQ(mapped.find("file=libvorbis"), std::string::npos) << command[0] << ":\n" << mapped;
+    }
+    // Checking the demo level reads its music (Ogg Vorbis).
+    const std::string checked = mappedLibraries({"check", "content/levels/demo.json"});
+    EXPECT_NE(checked.find("file=libsndfile.so.1 [0];  dynamically loaded by"), std::string::npos) << checked;
+}
+
+TEST(KelvaneHeadless, WithoutAUsableSoundLibraryTheErrorNamesIt) {
+    // The loader finds this empty file first, as it would a broken install.
+    const fs::path folder = fs::path(scratchFile("broken_sound_library"));
+    fs::create_directories(folder);
+    std::ofstream(folder / "libsndfile.so.1").flush();
+    ScopedEnv path("LD_LIBRARY_PATH", folder.string());
+
+    ProgramResult checked = runKelvane({"check", "content/levels/demo.json"});
+    EXPECT_EQ(checked.status, 1);
+    EXPECT_NE(checked.err.find("content/levels/demo.json:60: object \"Music\", field \"AudioSource.clip\": cannot "
+                               "load asset \"sounds/music.ogg\": content/sounds/music.ogg: cannot be read as a sound: "
+                               "the sound library libsndfile.so.1 cannot be loaded: " +
+                               (folder / "libsndfile.so.1").string() + ": "),
+              std::string::npos)
+        << checked.err;
+
+    // Commands that read no sound are not held up by it.
+    ProgramResult listed = runKelvane({"scenes"});
+    EXPECT_EQ(listed.status, 0) << listed.err;
 }
 
 TEST(KelvaneHeadless, AShotIsTakenByTheWindowedProgram) {
