@@ -23,7 +23,10 @@ void Transform::touch() {
 void Transform::markTreeChanged() { stampTree(latestStamp.fetch_add(1, std::memory_order_relaxed) + 1); }
 
 void Transform::stampTree(std::uint64_t stamp) {
-    for (Transform* t = this; t; t = t->parent_) t->treeStamp_ = stamp;
+    Transform* t = this;
+    for (; t->parent_; t = t->parent_) t->treeStamp_ = stamp;
+    t->treeStamp_ = stamp;
+    if (!t->listedAsChanged_) t->owner_->world().listChangedTree(*t);
 }
 
 std::uint64_t Transform::latestChangeStamp() { return latestStamp.load(std::memory_order_relaxed); }

@@ -92,6 +92,9 @@ public:
     std::uint64_t treeChangeStamp() const { return treeStamp_; }
     // Takes a new stamp for the subtree without moving anything.
     void markTreeChanged();
+    // A raised tree stamp also lists the tree's root with its world
+    // (World::changedTrees), so that a follower finds the changed trees
+    // without looking at every root.
 
 private:
     friend class World;
@@ -109,6 +112,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     std::uint64_t stamp_ = 0;
     std::uint64_t treeStamp_ = 0;
+    bool listedAsChanged_ = false;  // in its world's changedTrees()
 };
 
 }  // namespace Kelvane::Engine

@@ -345,6 +345,13 @@ void World::sweep() {
     std::erase_if(starting_, [](Component* c) { return !c->token_->alive; });
     for (auto& o : objects_)
         if (o->token_->alive) std::erase_if(o->components_, [](auto& c) { return !c->token_->alive; });
+    // Listed trees of dead objects leave the list (and may be listed again
+    // if the object is reused).
+    std::erase_if(changedTrees_, [](Transform* t) {
+        if (t->gameObject().token_->alive) return false;
+        t->listedAsChanged_ = false;
+        return true;
+    });
     keepSpentClones();
     // Dead objects are freed, or go to the store they were given a place in.
     std::size_t kept = 0;
@@ -357,6 +364,11 @@ void World::sweep() {
         }
     }
     objects_.resize(kept);
+}
+
+void World::forgetChangedTrees() {
+    for (Transform* t : changedTrees_) t->listedAsChanged_ = false;
+    changedTrees_.clear();
 }
 
 // ---- the frame -----------------------------------------------------------------

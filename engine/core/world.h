@@ -210,10 +210,21 @@ public:
 
     // For the physics system.
     void deliverTriggerEnter(GameObject& trigger, Collider& other);
+    // The trees whose stamp (Transform::treeChangeStamp) rose since the last
+    // forgetChangedTrees(): their roots as they were then, each once. The
+    // physics world walks these to find moved colliders, and forgets them.
+    const std::vector<Transform*>& changedTrees() const { return changedTrees_; }
+    void forgetChangedTrees();
 
 private:
     friend class GameObject;
     friend class Component;
+    friend class Transform;
+
+    void listChangedTree(Transform& root) {
+        root.listedAsChanged_ = true;
+        changedTrees_.push_back(&root);
+    }
 
     GameObject& makeObject(std::string name, Transform* parent, bool live);
     void registerComponent(Component& c);
@@ -294,6 +305,7 @@ private:
     CopyMap copyMap_;
     std::vector<WorldSystem*> systems_;
     std::vector<std::weak_ptr<ActivationWatcher>> watchers_;
+    std::vector<Transform*> changedTrees_;
     std::vector<void*> services_;
     SceneLoader sceneLoader_;
     std::string activeScene_;

@@ -106,7 +106,6 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     p.index = colliders.size();
     c.proxy_ = &p;
     colliders.push_back(std::move(owned));
-    seen.push_back({p.transform, 0});
     p.freshAt = fresh.size();
     fresh.push_back(&p);
     markMoved(p);
@@ -133,11 +132,9 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     const std::size_t at = p->index;
     if (at + 1 != colliders.size()) {
         std::swap(colliders[at], colliders.back());
-        std::swap(seen[at], seen.back());
         colliders[at]->index = at;
     }
     colliders.pop_back();
-    seen.pop_back();
     structureChanged = true;
 }
 
@@ -497,7 +494,7 @@ void PhysicsWorld::Impl::setFixedStep(float seconds) {
 // ---- keeping in step -------------------------------------------------------------
 
 void PhysicsWorld::Impl::sync(bool settings) {
-    const bool moved = structureChanged || Transform::latestChangeStamp() != syncedUpTo;
+    const bool moved = structureChanged || !world.changedTrees().empty();
     if (!settings && !moved) return;
     if (settings)
         for (auto& b : bodies)
@@ -515,25 +512,32 @@ void PhysicsWorld::Impl::sync(bool settings) {
     flushBodies();
     if (moved)
         for (auto& b : bodies) syncBodyPlacement(*b);
-    // One pass over the colliders: each is visited once, shape and placement.
-    for (std::size_t i = 0; i < colliders.size(); ++i) {
-        ColliderProxy& p = *colliders[i];
-        if (settings && shapeChanged(p)) {
-            refresh(p);
-            continue;
-        }
-        if (!moved) continue;
-        const std::uint64_t stamp = seen[i].transform->worldChangeStamp();
-        if (stamp == seen[i].stamp) continue;
-        seen[i].stamp = stamp;
-        if (p.body)
-            syncMember(p, false);
-        else
-            syncStandalone(p);
-    }
+    if (settings)
+        for (auto& p : colliders)
+            if (shapeChanged(*p)) refresh(*p);
+    // Placements: only the trees in which something changed, and in them
+    // only the subtrees whose stamps are new.
+    const std::vector<Transform*>& changed = world.changedTrees();
+    for (std::size_t i = 0; i < changed.size(); ++i) syncTree(*changed[i], false);
+    world.forgetChangedTrees();
     flushBodies();
     syncedUpTo = Transform::latestChangeStamp();
     structureChanged = false;
+}
+
+void PhysicsWorld::Impl::syncTree(const Transform& t, bool moved) {
+    if (!moved && t.treeChangeStamp() <= syncedUpTo) return;
+    moved = moved || t.changeStamp() > syncedUpTo;
+    if (moved)
+        for (const auto& c : t.gameObject().components())
+            if (Collider* collider = componentAs<Collider>(c.get()); collider && collider->proxy_) {
+                ColliderProxy& p = *collider->proxy_;
+                if (p.body)
+                    syncMember(p, false);
+                else
+                    syncStandalone(p);
+            }
+    for (const Transform* child : t.children()) syncTree(*child, moved);
 }
 
 // ---- Bullet's stepping ----------------------------------------------------------------

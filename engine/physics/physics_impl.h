@@ -83,13 +83,6 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders;
-    // Beside each collider, what the scan for moved ones reads: kept apart
-    // and packed, so that a pass over still colliders stays cheap.
-    struct Seen {
-        const Transform* transform;
-        std::uint64_t stamp;  // newest change stamp along its chain when last looked at
-    };
-    std::vector<Seen> seen;
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies;
     detail::SteppingWorld dynamics{&dispatcher, &broadphase, &solver, &configuration, bodies};
     btEmptyShape emptyShape;
@@ -159,6 +152,7 @@ private:
     void removeObject(detail::ColliderProxy& p);
     void syncStandalone(detail::ColliderProxy& p);
     void syncMember(detail::ColliderProxy& p, bool force);
+    void syncTree(const Transform& t, bool moved);
     bool shapeChanged(const detail::ColliderProxy& p) const;
     void refresh(detail::ColliderProxy& p);
     detail::BodyProxy* nearestBody(const Collider& c) const;

@@ -50,8 +50,8 @@ class RigidBody;
 enum class TriggerHits { Ignore, Collide };
 
 // Which placements of the colliders a query sees. Current brings every moved
-// collider up to date first (a pass over all colliders whenever any
-// placement changed since the last query); AsSynced takes them as the last
+// collider up to date first (a walk of the scene trees in which something
+// moved since the last query); AsSynced takes them as the last
 // physics step or query left them, for many short queries in one frame whose
 // movers carry no colliders of their own (projectiles sweeping their paths).
 enum class ColliderPlacements { Current, AsSynced };

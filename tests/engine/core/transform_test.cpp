@@ -1,5 +1,7 @@
 // Placement: local and world values through rotated, unevenly scaled parents,
 // re-parenting, child order and look-up by path.
+#include <algorithm>
+
 #include "tests/engine/core/core_fixtures.h"
 #include "tests/engine/math/math_expect.h"
 
@@ -213,6 +215,33 @@ TEST_F(WorldTest, TreeChangeStampRisesAlongTheAncestorsForEveryChangeInTheSubtre
     const std::uint64_t steady = root.transform().treeChangeStamp();
     frames.step();
     EXPECT_EQ(root.transform().treeChangeStamp(), steady);
+}
+
+TEST_F(WorldTest, ChangedTreesListEachChangedRootOnceUntilForgotten) {
+    GameObject& root = world.createObject("Root");
+    GameObject& leaf = world.createObject("Leaf", &root.transform());
+    GameObject& still = world.createObject("Still");
+    GameObject& doomed = world.createObject("Doomed");
+    frames.step();
+    world.forgetChangedTrees();
+    auto listed = [&] { return world.changedTrees(); };
+    leaf.transform().setLocalPosition({1, 0, 0});
+    leaf.transform().setLocalScale({2, 2, 2});
+    doomed.transform().setLocalPosition({0, 1, 0});
+    EXPECT_EQ(listed(), (std::vector<Transform*>{&root.transform(), &doomed.transform()}));
+    // A destroyed root leaves the list with its memory; the rest stays.
+    world.destroy(doomed);
+    frames.step();
+    EXPECT_EQ(listed(), (std::vector<Transform*>{&root.transform()}));
+    world.forgetChangedTrees();
+    EXPECT_TRUE(listed().empty());
+    // After forgetting, a change lists the tree again; one moved under
+    // another root lists the old root and the new one.
+    leaf.transform().setParent(&still.transform());
+    auto has = [&](GameObject& o) { return std::ranges::count(listed(), &o.transform()) == 1; };
+    EXPECT_TRUE(has(root));
+    EXPECT_TRUE(has(still));
+    EXPECT_FALSE(has(doomed));
 }
 
 }  // namespace

@@ -155,5 +155,27 @@ TEST_F(RayQueries, FindAFallingBodysCollidersWhereTheStepsLeftThem) {
     EXPECT_NEAR(hit->distance, 9.5f, 1e-3f);
 }
 
+// A box moved from one tree into another that held no colliders is followed
+// there: by its own move, and by the moves of its new ancestors.
+TEST_F(RayQueries, FollowABoxIntoATreeWithoutColliders) {
+    for (int i = 0; i < 50; ++i) box("Far", {float(i) * 3 + 100, 0, 0});
+    GameObject& oldRoot = world.createObject("OldRoot");
+    GameObject& newRoot = world.createObject("NewRoot");
+    GameObject& arm = world.createObject("Arm", &newRoot.transform());
+    BoxCollider& target = box("Target", {0, 0, 10}, {1, 1, 1}, &oldRoot.transform());
+    EXPECT_TRUE(castForward({0, 0, 0}));
+    frames(1);
+    target.transform().setParent(&arm.transform(), false);  // local (0, 0, 10) under the arm
+    newRoot.transform().setPosition({0, 4, 0});
+    auto hit = castForward({0, 4, 0});
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider.get(), &target);
+    frames(1);
+    arm.transform().setLocalPosition({0, 0, 5});
+    EXPECT_NEAR(castForward({0, 4, 0})->distance, 14.5f, 1e-4f);
+    oldRoot.transform().setPosition({0, 9, 9});  // no longer its tree
+    EXPECT_NEAR(castForward({0, 4, 0})->distance, 14.5f, 1e-4f);
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::PhysicsTest
