@@ -112,6 +112,34 @@ void BM_ShotThatKills(benchmark::State& state) {
 }
 BENCHMARK(BM_ShotThatKills)->Unit(benchmark::kMicrosecond);
 
+// The same with the revived board standing for one frame before the shot.
+// Above, the board is revived and killed before any frame runs, so the hit
+// effects attached to it never play out: they pile up under it, inactive,
+// and every shot clones a new one. Here each effect plays a frame per shot,
+// ends after some thirty shots and is destroyed, and the level reaches the
+// steady state a player sees: as many effects end as begin.
+void BM_ShotThatKillsAFrameAfterTheRevival(benchmark::State& state) {
+    Range range;
+    if (!range.start()) {
+        state.SkipWithError("the shooting range does not load as expected");
+        return;
+    }
+    auto shoot = [&] {
+        range.ready();
+        range.runtime.driver().step();
+        range.ready();
+        range.controller->Shoot(range.player);
+        range.runtime.driver().step();
+    };
+    for (int i = 0; i < 200; ++i) shoot();  // past the first effects' end
+    const long long killsBefore = range.kills;
+    Kelvane::Bench::stepFramesCountingAllocations(state, shoot);
+    state.counters["allocations_per_shot"] = state.counters["allocations_per_frame"];
+    state.counters["kills_per_shot"] =
+        benchmark::Counter(static_cast<double>(range.kills - killsBefore) / static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_ShotThatKillsAFrameAfterTheRevival)->Unit(benchmark::kMicrosecond);
+
 void BM_FrameWithoutAShot(benchmark::State& state) {
     Range range;
     if (!range.start()) {
