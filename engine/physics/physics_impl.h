@@ -17,6 +17,20 @@
 namespace Kelvane::Engine {
 
 namespace detail {
+// Bullet keeps contact manifolds and collision algorithms in pools made
+// up front, touching every entry; past a pool's end it takes heap memory.
+// Here only pairs with a moving body make manifolds (solid colliders never
+// pair with each other, triggers find their overlaps themselves): the demo
+// levels hold at most 1 manifold and 2 algorithms at once. Bullet's 4,096
+// of each cost about a thousand page faults per world made; 256 leave
+// ample room for piles of bodies.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+}
+
 // Bullet's dynamics world, told which objects can move: it would otherwise
 // visit every collision object each step to refresh bounds and to save
 // kinematic motion, though still colliders get their bounds when placed.
@@ -78,7 +92,7 @@ struct PhysicsWorld::Impl {
     btTransform worldTransformOf(const detail::ColliderProxy& proxy) const;
 
     World& world;
-    btDefaultCollisionConfiguration configuration;
+    btDefaultCollisionConfiguration configuration{detail::collisionPools()};
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
