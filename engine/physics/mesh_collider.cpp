@@ -15,9 +15,15 @@ std::shared_ptr<const MeshData> MeshCollider::triangles() const {
         if (auto kind = primitiveMeshNamed(mesh)) return primitiveMeshData(*kind);
         return nullptr;
     }
-    for (const auto& component : gameObject().components())
-        if (const auto* source = dynamic_cast<const MeshSource*>(component.get())) return source->sourceTriangles();
-    return nullptr;
+    const std::uint64_t stamp = transform().treeChangeStamp();
+    if (sourceOf_ != &gameObject() || sourceStamp_ != stamp) {
+        source_ = nullptr;
+        for (const auto& component : gameObject().components())
+            if ((source_ = dynamic_cast<const MeshSource*>(component.get()))) break;
+        sourceOf_ = &gameObject();
+        sourceStamp_ = stamp;
+    }
+    return source_ ? source_->sourceTriangles() : nullptr;
 }
 
 ColliderShape MeshCollider::shape() const {

@@ -7,6 +7,7 @@
 // gives a rigid body its form: below a RigidBody it only follows the
 // object's placement and pushes nothing (rays and triggers still find it).
 // It cannot be a trigger. Rays hit both faces of its triangles.
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,7 @@
 namespace Kelvane::Engine {
 
 struct MeshData;
+class MeshSource;
 
 class MeshCollider : public Collider {
     KLV_COMPONENT(MeshCollider, Collider)
@@ -33,6 +35,12 @@ public:
 
 private:
     std::shared_ptr<const MeshData> triangles_;
+    // The mesh source found on the object, kept while the object's tree
+    // stamp stays (components joining, leaving or being destroyed raise it):
+    // the physics world asks for the triangles before every step.
+    mutable const MeshSource* source_ = nullptr;
+    mutable const GameObject* sourceOf_ = nullptr;
+    mutable std::uint64_t sourceStamp_ = 0;
 };
 
 }  // namespace Kelvane::Engine

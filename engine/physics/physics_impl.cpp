@@ -106,6 +106,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     p.index = colliders.size();
     c.proxy_ = &p;
     colliders.push_back(std::move(owned));
+    colliderOf.push_back(&c);
     p.freshAt = fresh.size();
     fresh.push_back(&p);
     markMoved(p);
@@ -129,12 +130,15 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     if (p->queryStaleAt != ColliderProxy::kUnlisted) queryStale[p->queryStaleAt] = nullptr;
     leaveQueries(*p);
     removedIds.push_back(p->id);
+    removedInside += p->insideCount;
     const std::size_t at = p->index;
     if (at + 1 != colliders.size()) {
         std::swap(colliders[at], colliders.back());
+        std::swap(colliderOf[at], colliderOf.back());
         colliders[at]->index = at;
     }
     colliders.pop_back();
+    colliderOf.pop_back();
     structureChanged = true;
 }
 
@@ -178,6 +182,23 @@ void PhysicsWorld::Impl::rebuildShape(ColliderProxy& p) {
 bool PhysicsWorld::Impl::shapeChanged(const ColliderProxy& p) const {
     const Collider& c = *p.collider;
     return c.isTrigger != p.trigger || c.shape() != p.shape;
+}
+
+// Collider fields are plain members that code may set at any time, so each
+// step compares every collider's shape with the one built. The colliders lie
+// all over the heap: each is fetched a few places ahead of its compare.
+void PhysicsWorld::Impl::pollShapes() {
+    constexpr std::size_t kAhead = 8;
+    const std::size_t n = colliders.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + kAhead < n) {
+            const Collider* ahead = colliderOf[i + kAhead];
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->center);
+            __builtin_prefetch(colliders[i + kAhead].get());
+        }
+        if (shapeChanged(*colliders[i])) refresh(*colliders[i]);
+    }
 }
 
 void PhysicsWorld::Impl::refresh(ColliderProxy& p) {
@@ -512,9 +533,7 @@ void PhysicsWorld::Impl::sync(bool settings) {
     flushBodies();
     if (moved)
         for (auto& b : bodies) syncBodyPlacement(*b);
-    if (settings)
-        for (auto& p : colliders)
-            if (shapeChanged(*p)) refresh(*p);
+    if (settings) pollShapes();
     // Placements: only the trees in which something changed, and in them
     // only the subtrees whose stamps are new.
     const std::vector<Transform*>& changed = world.changedTrees();

@@ -97,6 +97,7 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders;
+    std::vector<const Collider*> colliderOf;  // beside colliders: what the shape poll reads
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies;
     detail::SteppingWorld dynamics{&dispatcher, &broadphase, &solver, &configuration, bodies};
     btEmptyShape emptyShape;
@@ -125,6 +126,8 @@ struct PhysicsWorld::Impl {
     // null for ones that left since) and ids of colliders that left the world.
     std::vector<detail::ColliderProxy*> movedProxies;
     std::vector<std::uint64_t> removedIds;
+    std::size_t removedInside = 0;  // overlaps the colliders that left took part in
+    std::vector<Overlap> found;     // scratch of the trigger pass
     void markMoved(detail::ColliderProxy& p) {
         markQueryStale(p);
         if (p.movedAt != detail::ColliderProxy::kUnlisted) return;
@@ -168,6 +171,7 @@ private:
     void syncMember(detail::ColliderProxy& p, bool force);
     void syncTree(const Transform& t, bool moved);
     bool shapeChanged(const detail::ColliderProxy& p) const;
+    void pollShapes();
     void refresh(detail::ColliderProxy& p);
     detail::BodyProxy* nearestBody(const Collider& c) const;
     btTransform placementInBody(const detail::ColliderProxy& p, const detail::BodyProxy& b) const;

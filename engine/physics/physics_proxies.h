@@ -60,6 +60,7 @@ struct ColliderProxy {
     // Placed, reshaped, taken out or re-homed since the last trigger pass:
     // its overlaps are found again; every other pair keeps what it had.
     bool moved = false;
+    std::size_t insideCount = 0;  // overlaps after the last step it takes part in, either way
     // Where it stands in Impl::fresh and Impl::movedProxies while listed
     // there, so leaving clears its entry without a search.
     static constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);

@@ -118,17 +118,11 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
     std::sort(removedIds.begin(), removedIds.end());
     if (movedProxies.empty() && removedIds.empty()) return {};
 
-    auto left = [&](std::uint64_t id) { return std::binary_search(removedIds.begin(), removedIds.end(), id); };
-    std::vector<Overlap> now;
-    for (const Overlap& o : inside) {
-        if (left(o.trigger) || left(o.other)) continue;
-        if (o.triggerProxy->moved || o.otherProxy->moved) continue;
-        now.push_back(o);
-    }
-    const std::size_t kept = now.size();
+    // Overlaps of what moved, found again.
+    found.clear();
     // Moved triggers: against everything.
     for (ColliderProxy* t : triggers)
-        if (t->moved) overlapsOf(*t, nullptr, now);
+        if (t->moved) overlapsOf(*t, nullptr, found);
     // Moved colliders: against the still triggers their bounds meet.
     std::vector<const btCollisionObject*> movedObjects;
     for (ColliderProxy* p : movedProxies) {
@@ -154,27 +148,60 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
         still.found.clear();
         const btBroadphaseProxy* handle = object->getBroadphaseHandle();
         broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, still);
-        for (ColliderProxy* t : still.found) overlapsOf(*t, object, now);
+        for (ColliderProxy* t : still.found) overlapsOf(*t, object, found);
     }
-
     auto key = [](const Overlap& o) { return std::pair(o.trigger, o.other); };
     auto before = [&](const Overlap& a, const Overlap& b) { return key(a) < key(b); };
-    std::sort(now.begin() + static_cast<std::ptrdiff_t>(kept), now.end(), before);
-    std::inplace_merge(now.begin(), now.begin() + static_cast<std::ptrdiff_t>(kept), now.end(), before);
-    now.erase(std::unique(now.begin(), now.end(), [&](const Overlap& a, const Overlap& b) { return key(a) == key(b); }),
-              now.end());
+    std::sort(found.begin(), found.end(), before);
+    found.erase(
+        std::unique(found.begin(), found.end(), [&](const Overlap& a, const Overlap& b) { return key(a) == key(b); }),
+        found.end());
 
+    // Every overlap found is one of a moved collider; those it had before
+    // are let go. Only when some moved or departed collider was inside
+    // anything (or was a trigger with something inside) does the pass look
+    // at all the overlaps kept.
+    bool anyInside = removedInside > 0;
+    for (ColliderProxy* p : movedProxies) anyInside = anyInside || p->insideCount > 0;
     std::vector<TriggerEntry> entries;
-    for (const Overlap& o : now)
-        if (!std::binary_search(inside.begin(), inside.end(), o, before))
-            entries.push_back({Ref<Collider>(o.triggerProxy->collider), Ref<Collider>(o.otherProxy->collider)});
-    inside = std::move(now);
+    auto enter = [&](const Overlap& o) {
+        entries.push_back({Ref<Collider>(o.triggerProxy->collider), Ref<Collider>(o.otherProxy->collider)});
+    };
+    if (anyInside) {
+        auto left = [&](std::uint64_t id) { return std::binary_search(removedIds.begin(), removedIds.end(), id); };
+        std::vector<Overlap> now;
+        now.reserve(inside.size() + found.size());
+        for (const Overlap& o : inside) {
+            const bool triggerLeft = left(o.trigger), otherLeft = left(o.other);
+            if (!triggerLeft && !otherLeft && !o.triggerProxy->moved && !o.otherProxy->moved) {
+                now.push_back(o);
+                continue;
+            }
+            if (!triggerLeft) --o.triggerProxy->insideCount;
+            if (!otherLeft) --o.otherProxy->insideCount;
+        }
+        for (const Overlap& o : found)
+            if (!std::binary_search(inside.begin(), inside.end(), o, before)) enter(o);
+        inside = std::move(now);
+    } else {
+        for (const Overlap& o : found) enter(o);  // none of these was inside anything
+    }
+    for (const Overlap& o : found) {
+        ++o.triggerProxy->insideCount;
+        ++o.otherProxy->insideCount;
+    }
+    if (!found.empty()) {
+        const auto kept = static_cast<std::ptrdiff_t>(inside.size());
+        inside.insert(inside.end(), found.begin(), found.end());
+        std::inplace_merge(inside.begin(), inside.begin() + kept, inside.end(), before);
+    }
     for (ColliderProxy* p : movedProxies) {
         p->moved = false;
         p->movedAt = ColliderProxy::kUnlisted;
     }
     movedProxies.clear();
     removedIds.clear();
+    removedInside = 0;
     return entries;
 }
 

@@ -4,6 +4,7 @@
 // between casts.
 #include <limits>
 
+#include "engine/render/renderer.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace Kelvane::Engine::PhysicsTest {
@@ -175,6 +176,29 @@ TEST_F(RayQueries, FollowABoxIntoATreeWithoutColliders) {
     EXPECT_NEAR(castForward({0, 4, 0})->distance, 14.5f, 1e-4f);
     oldRoot.transform().setPosition({0, 9, 9});  // no longer its tree
     EXPECT_NEAR(castForward({0, 4, 0})->distance, 14.5f, 1e-4f);
+}
+
+// A mesh collider without a mesh of its own follows the renderers that come
+// and go on its object, and a copy follows its own.
+TEST_F(RayQueries, AMeshColliderFollowsTheRenderersOfItsObject) {
+    GameObject& crate = world.createObject("Crate");
+    crate.transform().setPosition({0, 0, 10});
+    crate.addComponent<MeshCollider>();
+    frames(1);
+    EXPECT_FALSE(castForward({0, 0, 0}));
+    Renderer& first = crate.addComponent<Renderer>();
+    first.mesh = "cube";
+    frames(1);
+    EXPECT_NEAR(castForward({0, 0, 0})->distance, 9.5f, 1e-4f);
+    GameObject& copy = world.instantiate(crate, {0, 3, 10}, Quat{1, 0, 0, 0});
+    world.destroy(first);
+    frames(2);
+    EXPECT_FALSE(castForward({0, 0, 0}));
+    EXPECT_NEAR(castForward({0, 3, 0})->distance, 9.5f, 1e-4f);
+    ASSERT_EQ(copy.getComponent<MeshCollider>()->triangles(), copy.getComponent<Renderer>()->sourceTriangles());
+    crate.addComponent<Renderer>().mesh = "sphere";
+    frames(1);
+    EXPECT_NEAR(castForward({0, 0, 0})->distance, 9.5f, 1e-2f);
 }
 
 }  // namespace
