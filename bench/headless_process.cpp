@@ -1,6 +1,7 @@
-// The kelvane program as a process: start-up alone (`kelvane scenes`) and the
-// whole demo level played headless by the autoplay player until its end
-// screen shows. Counter "realtime_factor" = seconds of play / wall seconds.
+// The kelvane program as a process: start-up alone (`kelvane scenes`),
+// checking the demo level (start-up, reading the level, its templates and
+// assets, the music's header) and the whole demo level played headless by
+// the autoplay player until its end screen shows. Counter "realtime_factor" = seconds of play / wall seconds.
 // Goals: start-up at most 2 ms, the demo at least 2,000 times real time.
 // `kelvane help` is the floor under the start-up: the program loaded with
 // its shared libraries and its static set-up, but no engine runtime made.
@@ -53,6 +54,13 @@ void BM_Process_StartUp(benchmark::State& state) {
         if (run({"scenes", "--content", contentRoot()}) != 0) state.SkipWithError("kelvane scenes failed");
 }
 BENCHMARK(BM_Process_StartUp)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_Process_CheckTheDemoLevel(benchmark::State& state) {
+    const std::string level = contentRoot() + "/levels/demo.json";
+    for (auto _ : state)
+        if (run({"check", level, "--content", contentRoot()}) != 0) state.SkipWithError("kelvane check failed");
+}
+BENCHMARK(BM_Process_CheckTheDemoLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Process_LoadedWithoutARuntime(benchmark::State& state) {
     for (auto _ : state)
