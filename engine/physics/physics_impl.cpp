@@ -140,6 +140,16 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     colliders.pop_back();
     colliderOf.pop_back();
     structureChanged = true;
+    if (colliders.empty() && bodies.empty()) emptyBroadphase();
+}
+
+// With nothing left in it (a scene unloaded), the broadphase starts its
+// trees afresh: built one insertion at a time, they only ever grow deeper
+// over the loads.
+void PhysicsWorld::Impl::emptyBroadphase() {
+    broadphase.resetPool(&dispatcher);
+    broadphase.m_deferedcollide = true;  // the reset turns it off
+    joinedSinceTidy = 0;
 }
 
 void PhysicsWorld::Impl::report(ColliderProxy& p, const std::string& error) {

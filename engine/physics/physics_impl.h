@@ -159,6 +159,7 @@ struct PhysicsWorld::Impl {
     void refreshQueries();
 
 private:
+    void emptyBroadphase();
     void placeForQueries(detail::ColliderProxy& p);
     void leaveQueries(detail::ColliderProxy& p);
     void rebuildShape(detail::ColliderProxy& p);

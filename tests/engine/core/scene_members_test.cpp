@@ -57,7 +57,7 @@ TEST_F(WorldTest, KeptMembersJoinInSceneOrderAndLeaveWithoutAScan) {
     // Each change, then the list against a scan, never scanning itself.
     const std::vector<std::function<void()>> changes = {
         [&] { b.setActive(false); },
-        [&] { b.setActive(true); },  // back between A's marks and C
+        [&] { b.setActive(true); },   // back between A's marks and C
         [&] { a.setActive(false); },  // A and its child C leave
         [&] {
             a.setActive(true);
@@ -69,7 +69,9 @@ TEST_F(WorldTest, KeptMembersJoinInSceneOrderAndLeaveWithoutAScan) {
         [&] { world.createObject("D").addComponent<Mark>(); },
         [&] { world.destroy(c); },  // asked to be destroyed: gone at once
         [&] { frames.step(); },     // and freed
-        [&] { world.instantiate(a, {1, 0, 0}, kIdentity); },
+        [&] {
+            world.instantiate(a, {1, 0, 0}, kIdentity);
+        },
     };
     for (std::size_t i = 0; i < changes.size(); ++i) {
         SCOPED_TRACE("change " + std::to_string(i));

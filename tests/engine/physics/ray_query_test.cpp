@@ -201,5 +201,24 @@ TEST_F(RayQueries, AMeshColliderFollowsTheRenderersOfItsObject) {
     EXPECT_NEAR(castForward({0, 0, 0})->distance, 9.5f, 1e-2f);
 }
 
+// After everything left (a scene unloaded), what joins next is found by rays
+// and by triggers as before.
+TEST_F(RayQueries, WorkAsBeforeOnceTheWorldWasEmptied) {
+    BoxCollider& first = box("First", {0, 0, 10});
+    frames(1);
+    world.destroy(first.gameObject());
+    frames(1);
+    ASSERT_EQ(physics.colliderCount(), 0u);
+    BoxCollider& wall = box("Wall", {0, 0, 20});
+    BoxCollider& zone = box("Zone", {0, 5, 0}, {4, 4, 4});
+    zone.isTrigger = true;
+    auto& probe = zone.gameObject().addComponent<TriggerProbe>();
+    EXPECT_EQ(castForward({0, 0, 0})->collider.get(), &wall);
+    ball("Visitor", {0, 5, 0});
+    frames(1);
+    ASSERT_EQ(probe.entered.size(), 1u);
+    EXPECT_EQ(probe.entered[0]->gameObject().name(), "Visitor");
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::PhysicsTest
