@@ -7,9 +7,7 @@ KLV_DEFINE_COMPONENT(BoxCollider)
 void BoxCollider::describe(ClassBuilder<BoxCollider>& c) { c.field<&BoxCollider::size>("size"); }
 
 ColliderShape BoxCollider::shape() const {
-    ColliderShape s;
-    s.kind = ShapeKind::Box;
-    s.center = center;
+    ColliderShape s = shapeOf(ShapeKind::Box);
     s.size = size;
     return s;
 }

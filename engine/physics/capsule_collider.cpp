@@ -11,9 +11,7 @@ void CapsuleCollider::describe(ClassBuilder<CapsuleCollider>& c) {
 }
 
 ColliderShape CapsuleCollider::shape() const {
-    ColliderShape s;
-    s.kind = ShapeKind::Capsule;
-    s.center = center;
+    ColliderShape s = shapeOf(ShapeKind::Capsule);
     s.radius = radius;
     s.height = height;
     s.axis = direction;

@@ -54,6 +54,13 @@ protected:
     Collider() = default;
     // A copy takes the fields, never the physics world's state.
     Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    // A shape of `kind` around `center`, for the subclass to size.
+    ColliderShape shapeOf(ShapeKind kind) const {
+        ColliderShape s;
+        s.kind = kind;
+        s.center = center;
+        return s;
+    }
 
 private:
     friend class PhysicsWorld;

@@ -27,9 +27,7 @@ std::shared_ptr<const MeshData> MeshCollider::triangles() const {
 }
 
 ColliderShape MeshCollider::shape() const {
-    ColliderShape s;
-    s.kind = ShapeKind::Mesh;
-    s.center = center;
+    ColliderShape s = shapeOf(ShapeKind::Mesh);
     s.mesh = triangles().get();
     return s;
 }

@@ -7,9 +7,7 @@ KLV_DEFINE_COMPONENT(SphereCollider)
 void SphereCollider::describe(ClassBuilder<SphereCollider>& c) { c.field<&SphereCollider::radius>("radius"); }
 
 ColliderShape SphereCollider::shape() const {
-    ColliderShape s;
-    s.kind = ShapeKind::Sphere;
-    s.center = center;
+    ColliderShape s = shapeOf(ShapeKind::Sphere);
     s.radius = radius;
     return s;
 }
