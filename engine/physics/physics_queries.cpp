@@ -194,12 +194,15 @@ const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec
 }
 
 void PhysicsWorld::Impl::refreshQueries() {
+    if (queryStale.empty()) return;
+    queryTree.beginBatch();
     for (ColliderProxy* p : queryStale)
         if (p) {
             p->queryStaleAt = ColliderProxy::kUnlisted;
             placeForQueries(*p);
         }
     queryStale.clear();
+    queryTree.endBatch();
 }
 
 // Where rays meet the collider: the bounds and placement of its shape as

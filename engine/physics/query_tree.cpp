@@ -37,12 +37,25 @@ std::uint32_t QueryTree::insert(const Bounds& bounds) {
     used_[slot] = 1;
     ++live_;
     ++changes_;
-    if (nodes_.empty())
+    if (nodes_.empty() || batching_) {
         pending_.push_back(slot);
-    else
+        if (batching_) return slot;
+    } else {
         putIn(slot);
+    }
     tidy();
     return slot;
+}
+
+void QueryTree::endBatch() {
+    batching_ = false;
+    if (nodes_.empty() || pending_.size() > 16 + live_ / 16) {
+        rebuild();
+        return;
+    }
+    for (std::uint32_t slot : pending_) putIn(slot);
+    pending_.clear();
+    tidy();
 }
 
 void QueryTree::update(std::uint32_t slot, const Bounds& bounds) {

@@ -33,6 +33,10 @@ public:
 
     // A new slot for `bounds` (a number freed earlier is taken again).
     std::uint32_t insert(const Bounds& bounds);
+    // Between these, new boxes wait; many at once (a scene's worth) are then
+    // put in by building the tree again, once, instead of one by one.
+    void beginBatch() { batching_ = true; }
+    void endBatch();
     void update(std::uint32_t slot, const Bounds& bounds);
     void erase(std::uint32_t slot);
     std::size_t size() const { return live_; }
@@ -88,6 +92,7 @@ private:
     std::vector<Wide> wide_;              // wide_[0] is the root, unless the root is a leaf
     std::vector<Vec3> centres_;           // scratch of the build
     bool wideStale_ = false;
+    bool batching_ = false;
     std::size_t live_ = 0;
     std::size_t built_ = 0;    // slots in the tree when it was built
     std::size_t changes_ = 0;  // inserts and holes since

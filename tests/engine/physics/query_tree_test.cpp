@@ -1,5 +1,6 @@
-// The query tree against a plain scan of every box, through inserts, moves
-// and removals: each ray visits exactly the boxes it meets, once.
+// The query tree against a plain scan of every box, through inserts (one by
+// one and in batches), moves and removals: each ray visits exactly the boxes
+// it meets, once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -79,9 +80,13 @@ TEST(QueryTree, VisitsExactlyTheBoxesARayMeetsThroughInsertsMovesAndRemovals) {
     Field f;
     for (int round = 0; round < 40; ++round) {
         const int inserts = round < 10 ? 60 : 10;
+        // Every other round as one batch, with moves and removals inside it.
+        const bool batch = round % 2 == 1;
+        if (batch) f.tree.beginBatch();
         for (int i = 0; i < inserts; ++i) f.insert();
         for (int i = 0; i < 25; ++i) f.move();
         for (int i = 0; i < 12 && !f.boxes.empty(); ++i) f.erase();
+        if (batch) f.tree.endBatch();
         f.expectRaysAgree(60);
         EXPECT_EQ(f.tree.size(), f.boxes.size());
     }
