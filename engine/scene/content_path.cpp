@@ -32,7 +32,7 @@ bool isInside(const std::filesystem::path& inner, const std::filesystem::path& o
 
 }  // namespace
 
-std::filesystem::path contentPath(const std::filesystem::path& root, std::string_view relative, std::string& error) {
+std::filesystem::path normalContentPath(std::string_view relative, std::string& error) {
     std::string shown = "path \"" + shownPath(relative) + "\"";
     if (relative.empty()) {
         error = "empty path";
@@ -57,6 +57,12 @@ std::filesystem::path contentPath(const std::filesystem::path& root, std::string
         error = shown + " leaves the content folder";
         return {};
     }
+    return normal;
+}
+
+std::filesystem::path contentPath(const std::filesystem::path& root, std::string_view relative, std::string& error) {
+    std::filesystem::path normal = normalContentPath(relative, error);
+    if (normal.empty()) return {};
     std::filesystem::path full = root / normal;
     // A symbolic link on the way is followed: where it really leads must
     // still be inside the content folder.
@@ -65,7 +71,8 @@ std::filesystem::path contentPath(const std::filesystem::path& root, std::string
     if (ec) return full;
     std::filesystem::path real = std::filesystem::weakly_canonical(full, ec);
     if (!ec && !isInside(real, realRoot)) {
-        error = shown + " leads outside the content folder through a symbolic link (to " + real.generic_string() + ")";
+        error = "path \"" + shownPath(relative) + "\" leads outside the content folder through a symbolic link (to " +
+                real.generic_string() + ")";
         return {};
     }
     return full;

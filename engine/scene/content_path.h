@@ -7,6 +7,11 @@
 
 namespace Kelvane::Engine {
 
+// `relative` made normal ("a/../b" as "b"), or an empty path and a reason
+// when it is empty, holds a NUL, is absolute, uses '\' or climbs out with
+// "..". Looks at the text only; the file system is not asked.
+std::filesystem::path normalContentPath(std::string_view relative, std::string& error);
+
 // root / relative, or an empty path and a reason when `relative` is empty,
 // holds a NUL, is absolute, uses '\', climbs out of the root with ".." (after
 // "a/../b" is taken as "b"), or leads out of it through a symbolic link.

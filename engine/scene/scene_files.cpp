@@ -42,9 +42,16 @@ SceneErrors SceneFiles::loadScene(std::string_view name) {
         logAll(errors);
         return errors;
     }
+    std::string pathError;
+    std::filesystem::path path = contentPath(contentRoot(), *file, pathError);
+    if (path.empty()) {
+        SceneErrors errors{{sceneList_.source(), 0, "", "", "scene \"" + std::string(name) + "\": " + pathError}};
+        logAll(errors);
+        return errors;
+    }
     JsonDocument doc;
     SceneError readError;
-    if (!readJsonDocument(contentRoot() / *file, doc, readError)) {
+    if (!readJsonDocument(path, doc, readError)) {
         readError.message = "scene \"" + std::string(name) + "\": " + readError.message;
         logAll({readError});
         return {readError};

@@ -61,7 +61,9 @@ bool SceneList::add(std::string name, std::string file, std::string& error) {
         return false;
     }
     // The same rules as asset paths: relative, inside the content folder.
-    if (contentPath("content", file, error).empty()) return false;
+    // Where a symbolic link on the way leads is asked when the scene is
+    // loaded, from the content folder of that run.
+    if (normalContentPath(file, error).empty()) return false;
     scenes_.insert_or_assign(std::move(name), std::move(file));
     return true;
 }

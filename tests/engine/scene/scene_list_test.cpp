@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/engine/scene/scene_test_support.h"
 
 namespace Kelvane::Engine::SceneTest {
@@ -50,6 +53,28 @@ TEST_F(SceneListTest, AListThatCannotBeReadIsOneError) {
     errors = files.readSceneList("../scenes.json");
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].message.find("leaves the content folder"), std::string::npos);
+}
+
+// Where a listed file really is gets asked of this fixture's content folder
+// when the scene loads, not of some other folder when the list is read.
+TEST_F(SceneListTest, AListedFileThroughASymbolicLinkMustStayInsideTheContentFolder) {
+    const std::filesystem::path outside = content.parent_path() / (content.filename().string() + "-outside");
+    std::filesystem::create_directories(outside);
+    const std::string scene = R"({"objects": [{"name": "Marker"}]})";
+    { std::ofstream(outside / "one.json") << scene; }
+    write("levels/one.json", scene);
+    std::filesystem::create_directory_symlink(outside, content / "away");
+    std::filesystem::create_directory_symlink(content / "levels", content / "nearby");
+    write("scenes.json", R"({"scenes": {"Away": "away/one.json", "Nearby": "nearby/one.json"}})");
+
+    EXPECT_EQ(describe(files.readSceneList()), "");
+    std::string away = describe(files.loadScene("Away"));
+    EXPECT_NE(away.find("scene \"Away\": path \"away/one.json\" leads outside the content folder"), std::string::npos)
+        << away;
+    EXPECT_EQ(world.find("Marker"), nullptr);
+    EXPECT_EQ(describe(files.loadScene("Nearby")), "");
+    EXPECT_NE(world.find("Marker"), nullptr);
+    std::filesystem::remove_all(outside);
 }
 
 }  // namespace
