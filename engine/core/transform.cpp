@@ -17,15 +17,19 @@ std::atomic<std::uint64_t> latestStamp{0};
 
 void Transform::touch() {
     stamp_ = latestStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-    stampTree(stamp_);
+    stampTree(stamp_, true);
 }
 
 void Transform::markTreeChanged() { stampTree(latestStamp.fetch_add(1, std::memory_order_relaxed) + 1); }
 
-void Transform::stampTree(std::uint64_t stamp) {
+void Transform::stampTree(std::uint64_t stamp, bool ownMove) {
+    treeStamp_ = stamp;
+    if (!ownMove) contentStamp_ = stamp;
     Transform* t = this;
-    for (; t->parent_; t = t->parent_) t->treeStamp_ = stamp;
-    t->treeStamp_ = stamp;
+    for (; t->parent_; t = t->parent_) {
+        t->parent_->treeStamp_ = stamp;
+        t->parent_->contentStamp_ = stamp;
+    }
     if (!t->listedAsChanged_) t->owner_->world().listChangedTree(*t);
 }
 
@@ -131,10 +135,10 @@ void Transform::setParent(Transform* parent, bool keepWorld) {
     Vec3 lossy = lossyScale();
     detachFromParent();
     parent_ = parent;
-    if (parent_) {
-        parent_->children_.push_back(this);
-        parent_->markTreeChanged();
-    }
+    if (parent_) parent_->children_.push_back(this);
+    // Along the new ancestors, and for this placement's own content: what
+    // it is laid out within may differ now.
+    markTreeChanged();
     if (keepWorld) {
         setPosition(p);
         setRotation(r);

@@ -90,6 +90,12 @@ public:
     // markTreeChanged(). A follower of a whole tree (the interface layout)
     // skips a tree whose stamp it has seen.
     std::uint64_t treeChangeStamp() const { return treeStamp_; }
+    // The tree stamp leaving out moves of this placement's own local
+    // position, rotation and scale (a new parent still counts): what a
+    // follower working in this placement's own space depends on. A
+    // world-space canvas's layout is in its local units, so turning or
+    // moving the canvas, or anything above it, leaves this stamp still.
+    std::uint64_t contentChangeStamp() const { return contentStamp_; }
     // Takes a new stamp for the subtree without moving anything.
     void markTreeChanged();
     // A raised tree stamp also lists the tree's root with its world
@@ -102,7 +108,7 @@ private:
     glm::mat3 worldLinear() const;  // rotation and scale from local to world
     void keepWorldScale(const glm::mat3& worldLinear, Vec3 lossy);
     void touch();
-    void stampTree(std::uint64_t stamp);
+    void stampTree(std::uint64_t stamp, bool ownMove = false);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -112,6 +118,7 @@ private:
     Vec3 localScale_{1, 1, 1};
     std::uint64_t stamp_ = 0;
     std::uint64_t treeStamp_ = 0;
+    std::uint64_t contentStamp_ = 0;
     bool listedAsChanged_ = false;  // in its world's changedTrees()
 };
 

@@ -96,28 +96,37 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder(const World& world) {
     return out;
 }
 
-// The newest change a canvas's layout depends on: its tree and its own
-// placement along the parent chain (a screen canvas's scale follows it).
-static std::uint64_t layoutStamp(const Canvas& c) {
+// The newest change a canvas's layout depends on. A screen-space canvas is
+// placed over the screen, its scale making up for its parents', so its own
+// placement along the parent chain counts as well as its tree. A world-space
+// canvas is laid out in its own units: turning or moving it, or what carries
+// it, leaves its children's local placements as they are (their world
+// placements follow through the Transform tree), so only its content counts.
+static std::uint64_t layoutStamp(const Canvas& c, bool screenSpace) {
     const Transform& t = c.transform();
+    if (!screenSpace) return t.contentChangeStamp();
     return std::max(t.treeChangeStamp(), t.worldChangeStamp());
 }
 
 bool UiSystem::needsLayout(const Canvas& c) {
     const Canvas::LaidOut& last = c.laidOut_;
-    if (last.stamp == 0 || layoutStamp(c) > last.stamp) return true;
-    if (!c.isScreenSpace()) return false;
+    if (last.stamp == 0) return true;
+    const bool screenSpace = c.isScreenSpace();
+    if (layoutStamp(c, screenSpace) > last.stamp) return true;
+    if (!screenSpace) return false;
     const Screen& screen = c.world().screen();
     return screen.width != last.screenWidth || screen.height != last.screenHeight || c.scaleFactor() != last.scale;
 }
 
 void UiSystem::layoutCanvas(Canvas& c) {
-    const std::uint64_t before = layoutStamp(c);
+    const bool screenSpace = c.isScreenSpace();
+    const std::uint64_t before = layoutStamp(c, screenSpace);
     c.refresh();
     layoutTree(c.gameObject(), nullptr, Vec2(0, 0));
+    ++canvasLayouts_;
     // A layout that moved something is checked once more by the next one,
     // which then finds it settled.
-    const std::uint64_t after = layoutStamp(c);
+    const std::uint64_t after = layoutStamp(c, screenSpace);
     const Screen& screen = c.world().screen();
     c.laidOut_ = {after == before ? after : before, screen.width, screen.height, c.scaleFactor()};
 }
@@ -131,7 +140,7 @@ void UiSystem::layout(World& world) {
             if (Canvas* c = canvases.at(i); c && needsLayout(*c) && drawnAsRoot(c)) layoutCanvas(*c);
         return;
     }
-    forEachCanvasInDrawOrder(world, [](Canvas& c) {
+    forEachCanvasInDrawOrder(world, [this](Canvas& c) {
         if (needsLayout(c)) layoutCanvas(c);
     });
 }

@@ -12,9 +12,12 @@
 //               for drawing, and shows the selected button as selected.
 // Each pass lays out only the canvases whose tree changed since they were
 // last laid out (Transform::treeChangeStamp: placements, objects turned on or
-// off, components joining, rectangle and grid settings), whose own placement
-// moved, or, for screen-space ones, whose screen size or scale changed; a
-// steady canvas costs a compare of stamps.
+// off, components joining, rectangle and grid settings) and, for
+// screen-space ones, whose own placement moved or whose screen size or scale
+// changed; a steady canvas costs a compare of stamps. A world-space canvas is
+// laid out in its own units, so turning or moving it (a health bar facing
+// the camera, a canvas carried by a walking enemy) does not lay it out again
+// (Transform::contentChangeStamp).
 // Add it to the world after the input system, so beginFrame sees this
 // frame's input, and register it as the world's UiSystem service:
 //     world.addSystem(ui); world.setService<UiSystem>(&ui);
@@ -25,6 +28,7 @@
 // The service keeps the world's canvases and event systems between frames
 // (interface_registry.h), so a steady frame neither scans the scene nor
 // allocates. A world without the service is answered by scanning it.
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -51,6 +55,9 @@ public:
 
     // Canvas placement, grids and rectangles of every active canvas now.
     void layout(World& world);
+    // How many canvas trees this service has laid out so far; a steady
+    // interface adds none.
+    std::uint64_t canvasLayouts() const { return canvasLayouts_; }
 
     // Active root canvases in draw order, bottom first.
     static std::vector<Canvas*> canvasesInDrawOrder(const World& world);
@@ -78,7 +85,7 @@ public:
 private:
     static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize);
     static bool needsLayout(const Canvas& c);
-    static void layoutCanvas(Canvas& c);
+    void layoutCanvas(Canvas& c);
     void handlePointer(World& world, std::vector<Button*>& clicked);
     void handleTouches(World& world, std::vector<Button*>& clicked);
     void handleSubmit(World& world, std::vector<Button*>& clicked);
@@ -97,6 +104,7 @@ private:
     Vec2 navigationHeld_{0, 0};              // as held in the previous frame
     Ref<Button> shownSelected_;
     bool submitClicked_ = false;
+    std::uint64_t canvasLayouts_ = 0;
     InterfaceRegistry registry_;
 };
 

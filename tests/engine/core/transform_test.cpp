@@ -217,6 +217,70 @@ TEST_F(WorldTest, TreeChangeStampRisesAlongTheAncestorsForEveryChangeInTheSubtre
     EXPECT_EQ(root.transform().treeChangeStamp(), steady);
 }
 
+// The content stamp is the tree stamp without a placement's own moves (nor
+// those of its ancestors): Mid turned, moved or carried leaves it still;
+// anything inside it, or a new parent, raises it.
+TEST_F(WorldTest, ContentChangeStampLeavesOutThePlacementsOwnMoves) {
+    GameObject& root = world.createObject("Root");
+    GameObject& mid = world.createObject("Mid", &root.transform());
+    GameObject& leaf = world.createObject("Leaf", &mid.transform());
+    GameObject& other = world.createObject("Other");
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool raises;
+    };
+    const Case cases[] = {
+        {"moved",
+         [&] {
+             mid.transform().setLocalPosition({1, 2, 3});
+         },
+         false},
+        {"placed in the world",
+         [&] {
+             mid.transform().setPosition({4, 5, 6});
+         },
+         false},
+        {"turned", [&] { mid.transform().setRotation(Quat(0, 0, 1, 0)); }, false},
+        {"scaled",
+         [&] {
+             mid.transform().setLocalScale({2, 2, 2});
+         },
+         false},
+        {"carried",
+         [&] {
+             root.transform().setLocalEulerAngles({0, 90, 0});
+         },
+         false},
+        {"leaf moved",
+         [&] {
+             leaf.transform().setLocalPosition({0, 1, 0});
+         },
+         true},
+        {"component added", [&] { mid.addComponent<Plain>(); }, true},
+        {"marked by a component", [&] { mid.transform().markTreeChanged(); }, true},
+        {"child joins", [&] { world.createObject("Leaf2", &mid.transform()); }, true},
+        {"new parent", [&] { mid.transform().setParent(&other.transform(), false); }, true},
+        {"moved out to the top", [&] { mid.transform().setParent(nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t before = mid.transform().contentChangeStamp();
+        const std::uint64_t treeBefore = mid.transform().treeChangeStamp();
+        c.change();
+        EXPECT_EQ(mid.transform().contentChangeStamp() > before, c.raises);
+        EXPECT_LE(mid.transform().contentChangeStamp(), mid.transform().treeChangeStamp());
+        if (c.raises || std::string_view(c.what) != "carried") {
+            EXPECT_GT(mid.transform().treeChangeStamp(), treeBefore);
+        }
+    }
+    // For the placements above, a move below them is content.
+    mid.transform().setParent(&other.transform(), false);
+    const std::uint64_t joined = other.transform().contentChangeStamp();
+    mid.transform().setLocalPosition({9, 9, 9});
+    EXPECT_GT(other.transform().contentChangeStamp(), joined);
+}
+
 TEST_F(WorldTest, ChangedTreesListEachChangedRootOnceUntilForgotten) {
     GameObject& root = world.createObject("Root");
     GameObject& leaf = world.createObject("Leaf", &root.transform());

@@ -1,5 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
+#include <functional>
+
 #include "engine/math/math.h"
 #include "tests/engine/ui/ui_test_support.h"
 
@@ -107,6 +109,101 @@ TEST_F(RectTransformTest, FrameLayoutFollowsEveryKindOfChangeIntoTheTransforms) 
     const std::uint64_t settled = worldCanvas.transform().treeChangeStamp();
     step();
     EXPECT_EQ(worldCanvas.transform().treeChangeStamp(), settled);
+}
+
+// A world-space canvas is laid out in its own units: turning or moving it, or
+// what carries it (a health bar facing the camera on a walking enemy), keeps
+// its children's local placements without laying it out again, while their
+// world placements follow through the Transform tree. A screen-space canvas
+// under a moved parent is still put back over the screen.
+TEST_F(RectTransformTest, MovingAWorldSpaceCanvasKeepsItsLayoutAndCarriesItsChildren) {
+    GameObject& board = world.createObject("Board");
+    GameObject& bar = canvas("HealthBar");
+    bar.transform().setParent(&board.transform(), false);
+    bar.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+    bar.getComponent<RectTransform>()->setSizeDelta({100, 12});
+    auto& badge = world.createObject("Badge", &bar.transform()).addComponent<RectTransform>();
+    badge.setPlacement({1, 1}, {1, 1}, {10, 10}, {-5, -5});
+    auto& fill = world.createObject("Fill", &bar.transform()).addComponent<RectTransform>();
+    fill.setPlacement({0, 0}, {1, 1}, {-4, -4}, {0, 0});
+    step();
+    const Vec2 badgeAt(45, 1), fillAt(0, 0);
+    auto local = [](const RectTransform& rt) {
+        Vec3 p = rt.transform().localPosition();
+        return Vec2(p.x, p.y);
+    };
+    ASSERT_EQ(local(badge), badgeAt);
+    ASSERT_EQ(local(fill), fillAt);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"canvas turned",
+         [&] {
+             bar.transform().setRotation(Math::fromEuler({0, 140, 0}));
+         }},
+        {"canvas moved",
+         [&] {
+             bar.transform().setPosition({3, 1.5f, -2});
+         }},
+        {"canvas scaled",
+         [&] {
+             bar.transform().setLocalScale({0.02f, 0.01f, 0.01f});
+         }},
+        {"carrier moved",
+         [&] {
+             board.transform().setPosition({-7, 0, 12});
+         }},
+        {"carrier turned",
+         [&] {
+             board.transform().setLocalEulerAngles({0, -35, 10});
+         }},
+        {"carrier turned and moved in one frame",
+         [&] {
+             board.transform().setPositionAndRotation({1, 2, 3}, Math::fromEuler({5, 60, 0}));
+             bar.transform().setRotation(Math::fromEuler({0, 200, 0}));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::uint64_t layoutsBefore = ui.canvasLayouts();
+        c.change();
+        step();
+        EXPECT_EQ(ui.canvasLayouts(), layoutsBefore);
+        EXPECT_EQ(local(badge), badgeAt);
+        EXPECT_EQ(local(fill), fillAt);
+        // The children's world corners are the canvas's placement applied to
+        // their rectangles in canvas units.
+        const Transform& t = bar.transform();
+        const auto corners = badge.worldCorners();
+        const Vec3 want[] = {t.transformPoint({40, -4, 0}), t.transformPoint({40, 6, 0}), t.transformPoint({50, 6, 0}),
+                             t.transformPoint({50, -4, 0})};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_NEAR(glm::distance(corners[i], want[i]), 0, 1e-4f) << "corner " << i;
+        }
+        EXPECT_NEAR(glm::distance(fill.transform().position(), t.position()), 0, 1e-4f);
+    }
+
+    // A change of the canvas's own rectangle lays it out again.
+    const std::uint64_t layoutsBefore = ui.canvasLayouts();
+    bar.getComponent<RectTransform>()->setSizeDelta({200, 12});
+    step();
+    EXPECT_GT(ui.canvasLayouts(), layoutsBefore);
+    EXPECT_EQ(local(badge), Vec2(95, 1));
+    EXPECT_EQ(fill.size(), Vec2(196, 8));
+
+    // A screen-space canvas under a carrier that moves, turns and scales is
+    // put back over the screen.
+    GameObject& rig = world.createObject("Rig");
+    GameObject& hud = canvas("Hud");
+    hud.transform().setParent(&rig.transform(), false);
+    step();
+    rig.transform().setPositionAndRotation({5, -3, 2}, Math::fromEuler({0, 0, 30}));
+    rig.transform().setLocalScale({2, 2, 2});
+    step();
+    expectRect(hud.getComponent<RectTransform>()->screenRect(), {0, 0}, {800, 600});
 }
 
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPosition) {
