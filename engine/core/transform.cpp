@@ -22,13 +22,14 @@ void Transform::touch() {
 
 void Transform::markTreeChanged() { stampTree(latestStamp.fetch_add(1, std::memory_order_relaxed) + 1); }
 
-void Transform::stampTree(std::uint64_t stamp, bool ownMove) {
-    treeStamp_ = stamp;
-    if (!ownMove) contentStamp_ = stamp;
+void Transform::stampTree(std::uint64_t stamp, bool move) {
     Transform* t = this;
-    for (; t->parent_; t = t->parent_) {
-        t->parent_->treeStamp_ = stamp;
-        t->parent_->contentStamp_ = stamp;
+    if (move) {
+        for (; t->parent_; t = t->parent_) t->treeStamp_ = stamp;
+        t->treeStamp_ = stamp;
+    } else {
+        for (; t->parent_; t = t->parent_) t->treeStamp_ = t->contentStamp_ = stamp;
+        t->treeStamp_ = t->contentStamp_ = stamp;
     }
     if (!t->listedAsChanged_) t->owner_->world().listChangedTree(*t);
 }

@@ -90,11 +90,12 @@ public:
     // markTreeChanged(). A follower of a whole tree (the interface layout)
     // skips a tree whose stamp it has seen.
     std::uint64_t treeChangeStamp() const { return treeStamp_; }
-    // The tree stamp leaving out moves of this placement's own local
-    // position, rotation and scale (a new parent still counts): what a
-    // follower working in this placement's own space depends on. A
-    // world-space canvas's layout is in its local units, so turning or
-    // moving the canvas, or anything above it, leaves this stamp still.
+    // The tree stamp leaving out moves (changes of local position, rotation
+    // or scale) of the placements in the subtree; a new parent still counts.
+    // A follower that works in local units and takes moves over one by one
+    // (the interface layout) needs to redo a whole tree only when this rises.
+    // Turning or moving a world-space canvas, or anything above it, leaves it
+    // still.
     std::uint64_t contentChangeStamp() const { return contentStamp_; }
     // Takes a new stamp for the subtree without moving anything.
     void markTreeChanged();
@@ -108,7 +109,7 @@ private:
     glm::mat3 worldLinear() const;  // rotation and scale from local to world
     void keepWorldScale(const glm::mat3& worldLinear, Vec3 lossy);
     void touch();
-    void stampTree(std::uint64_t stamp, bool ownMove = false);
+    void stampTree(std::uint64_t stamp, bool move = false);
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

@@ -69,8 +69,12 @@ void forEachCanvasInDrawOrder(const World& world, F&& visit, bool screenOnly = f
 }  // namespace
 
 // Top-down, each element after its parent, handing the parent's size down
-// rather than working it out again at every level.
-void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize) {
+// rather than working it out again at every level. With `movedSince` above 0
+// only the subtrees with a change after that stamp are visited: when nothing
+// but placements moved, an element's rectangle and its children's places
+// within it are as they were, so only the moved elements (taken over as
+// their anchored positions) and the grids above them need a look.
+void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, std::uint64_t movedSince) {
     Vec2 size(0, 0);
     const RectTransform* rt = object.getComponent<RectTransform>();
     if (rt) {
@@ -82,7 +86,8 @@ void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 
     }
     if (auto* grid = object.getComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->layout();
     for (Transform* child : object.transform().children())
-        if (child->gameObject().activeSelf()) layoutTree(child->gameObject(), rt, size);
+        if (child->gameObject().activeSelf() && (movedSince == 0 || child->treeChangeStamp() > movedSince))
+            layoutTree(child->gameObject(), rt, size, movedSince);
 }
 
 void UiSystem::canvasesInDrawOrder(const World& world, std::vector<Canvas*>& out) {
@@ -101,10 +106,10 @@ std::vector<Canvas*> UiSystem::canvasesInDrawOrder(const World& world) {
 // placement along the parent chain counts as well as its tree. A world-space
 // canvas is laid out in its own units: turning or moving it, or what carries
 // it, leaves its children's local placements as they are (their world
-// placements follow through the Transform tree), so only its content counts.
+// placements follow through the Transform tree), so only its tree counts.
 static std::uint64_t layoutStamp(const Canvas& c, bool screenSpace) {
     const Transform& t = c.transform();
-    if (!screenSpace) return t.contentChangeStamp();
+    if (!screenSpace) return t.treeChangeStamp();
     return std::max(t.treeChangeStamp(), t.worldChangeStamp());
 }
 
@@ -118,12 +123,29 @@ bool UiSystem::needsLayout(const Canvas& c) {
     return screen.width != last.screenWidth || screen.height != last.screenHeight || c.scaleFactor() != last.scale;
 }
 
+// Whether more than placements inside the canvas changed since its last
+// layout (Transform::contentChangeStamp): then the whole tree is laid out.
+bool UiSystem::needsWholeLayout(const Canvas& c, bool screenSpace) {
+    const Canvas::LaidOut& last = c.laidOut_;
+    const Transform& t = c.transform();
+    if (last.stamp == 0 || t.contentChangeStamp() > last.stamp) return true;
+    if (!screenSpace) return false;
+    const Screen& screen = c.world().screen();
+    return t.worldChangeStamp() > last.stamp || screen.width != last.screenWidth ||
+           screen.height != last.screenHeight || c.scaleFactor() != last.scale;
+}
+
 void UiSystem::layoutCanvas(Canvas& c) {
     const bool screenSpace = c.isScreenSpace();
     const std::uint64_t before = layoutStamp(c, screenSpace);
-    c.refresh();
-    layoutTree(c.gameObject(), nullptr, Vec2(0, 0));
-    ++canvasLayouts_;
+    if (needsWholeLayout(c, screenSpace)) {
+        c.refresh();
+        layoutTree(c.gameObject(), nullptr, Vec2(0, 0), 0);
+        ++canvasLayouts_;
+    } else {
+        // Only elements moved (a crosshair following the aim, say).
+        layoutTree(c.gameObject(), nullptr, Vec2(0, 0), c.laidOut_.stamp);
+    }
     // A layout that moved something is checked once more by the next one,
     // which then finds it settled.
     const std::uint64_t after = layoutStamp(c, screenSpace);

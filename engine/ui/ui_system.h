@@ -14,10 +14,11 @@
 // last laid out (Transform::treeChangeStamp: placements, objects turned on or
 // off, components joining, rectangle and grid settings) and, for
 // screen-space ones, whose own placement moved or whose screen size or scale
-// changed; a steady canvas costs a compare of stamps. A world-space canvas is
-// laid out in its own units, so turning or moving it (a health bar facing
-// the camera, a canvas carried by a walking enemy) does not lay it out again
-// (Transform::contentChangeStamp).
+// changed; a steady canvas costs a compare of stamps. When only elements
+// moved (Transform::contentChangeStamp still), just the moved subtrees are
+// visited. A world-space canvas is laid out in its own units, so turning or
+// moving it (a health bar facing the camera, a canvas carried by a walking
+// enemy) does not lay it out again.
 // Add it to the world after the input system, so beginFrame sees this
 // frame's input, and register it as the world's UiSystem service:
 //     world.addSystem(ui); world.setService<UiSystem>(&ui);
@@ -55,8 +56,8 @@ public:
 
     // Canvas placement, grids and rectangles of every active canvas now.
     void layout(World& world);
-    // How many canvas trees this service has laid out so far; a steady
-    // interface adds none.
+    // How many whole canvas trees this service has laid out so far; a steady
+    // interface adds none, nor do elements that only moved.
     std::uint64_t canvasLayouts() const { return canvasLayouts_; }
 
     // Active root canvases in draw order, bottom first.
@@ -83,8 +84,9 @@ public:
     InterfaceRegistry& registry() { return registry_; }
 
 private:
-    static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize);
+    static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, std::uint64_t movedSince);
     static bool needsLayout(const Canvas& c);
+    static bool needsWholeLayout(const Canvas& c, bool screenSpace);
     void layoutCanvas(Canvas& c);
     void handlePointer(World& world, std::vector<Button*>& clicked);
     void handleTouches(World& world, std::vector<Button*>& clicked);

@@ -217,10 +217,10 @@ TEST_F(WorldTest, TreeChangeStampRisesAlongTheAncestorsForEveryChangeInTheSubtre
     EXPECT_EQ(root.transform().treeChangeStamp(), steady);
 }
 
-// The content stamp is the tree stamp without a placement's own moves (nor
-// those of its ancestors): Mid turned, moved or carried leaves it still;
-// anything inside it, or a new parent, raises it.
-TEST_F(WorldTest, ContentChangeStampLeavesOutThePlacementsOwnMoves) {
+// The content stamp is the tree stamp without moves: Mid or Leaf turned,
+// moved or carried leaves it still; anything else inside Mid, or a new
+// parent, raises it.
+TEST_F(WorldTest, ContentChangeStampLeavesOutMoves) {
     GameObject& root = world.createObject("Root");
     GameObject& mid = world.createObject("Mid", &root.transform());
     GameObject& leaf = world.createObject("Leaf", &mid.transform());
@@ -247,18 +247,24 @@ TEST_F(WorldTest, ContentChangeStampLeavesOutThePlacementsOwnMoves) {
              mid.transform().setLocalScale({2, 2, 2});
          },
          false},
+        {"leaf moved",
+         [&] {
+             leaf.transform().setLocalPosition({0, 1, 0});
+         },
+         false},
+        {"leaf turned",
+         [&] {
+             leaf.transform().setLocalEulerAngles({0, 30, 0});
+         },
+         false},
         {"carried",
          [&] {
              root.transform().setLocalEulerAngles({0, 90, 0});
          },
          false},
-        {"leaf moved",
-         [&] {
-             leaf.transform().setLocalPosition({0, 1, 0});
-         },
-         true},
+        {"leaf turned off", [&] { leaf.setActive(false); }, true},
         {"component added", [&] { mid.addComponent<Plain>(); }, true},
-        {"marked by a component", [&] { mid.transform().markTreeChanged(); }, true},
+        {"marked by a component", [&] { leaf.transform().markTreeChanged(); }, true},
         {"child joins", [&] { world.createObject("Leaf2", &mid.transform()); }, true},
         {"new parent", [&] { mid.transform().setParent(&other.transform(), false); }, true},
         {"moved out to the top", [&] { mid.transform().setParent(nullptr); }, true},
@@ -270,15 +276,10 @@ TEST_F(WorldTest, ContentChangeStampLeavesOutThePlacementsOwnMoves) {
         c.change();
         EXPECT_EQ(mid.transform().contentChangeStamp() > before, c.raises);
         EXPECT_LE(mid.transform().contentChangeStamp(), mid.transform().treeChangeStamp());
-        if (c.raises || std::string_view(c.what) != "carried") {
+        if (std::string_view(c.what) != "carried") {
             EXPECT_GT(mid.transform().treeChangeStamp(), treeBefore);
         }
     }
-    // For the placements above, a move below them is content.
-    mid.transform().setParent(&other.transform(), false);
-    const std::uint64_t joined = other.transform().contentChangeStamp();
-    mid.transform().setLocalPosition({9, 9, 9});
-    EXPECT_GT(other.transform().contentChangeStamp(), joined);
 }
 
 TEST_F(WorldTest, ChangedTreesListEachChangedRootOnceUntilForgotten) {

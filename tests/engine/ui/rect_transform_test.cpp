@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "engine/math/math.h"
+#include "engine/ui/grid_layout.h"
 #include "tests/engine/ui/ui_test_support.h"
 
 namespace Kelvane::Engine::UiTest {
@@ -204,6 +205,43 @@ TEST_F(RectTransformTest, MovingAWorldSpaceCanvasKeepsItsLayoutAndCarriesItsChil
     rig.transform().setLocalScale({2, 2, 2});
     step();
     expectRect(hud.getComponent<RectTransform>()->screenRect(), {0, 0}, {800, 600});
+}
+
+// Elements that only move (a crosshair following the aim) are taken over
+// one by one, without laying the whole canvas out again; a grid still puts
+// back a cell moved by hand, and a later change of the screen lays out the
+// whole canvas with the moves kept.
+TEST_F(RectTransformTest, MovedElementsAreTakenOverWithoutLayingOutTheWholeCanvas) {
+    GameObject& c = canvas("Canvas");
+    GameObject& crosshair = element("Crosshair", c, {0, 0}, {32, 32});
+    GameObject& marker = element("Marker", crosshair, {10, 0}, {4, 4});
+    GameObject& cells = element("Cells", c, {0, -200}, {300, 100});
+    cells.addComponent<GridLayoutGroup>().setCellSize({50, 50});
+    GameObject& cell = element("Cell", cells, {0, 0}, {10, 10});
+    step();
+    const Vec3 cellAt = cell.transform().localPosition();
+    const std::uint64_t layouts = ui.canvasLayouts();
+    // The stored field, as a scene dump reads it.
+    auto stored = [](const GameObject& o) {
+        const RectTransform* rt = o.getComponent<RectTransform>();
+        return *static_cast<const Vec2*>(RectTransform::staticClass().field("anchoredPosition")->address(rt));
+    };
+    for (float x : {100.0f, 120.0f, 140.0f}) {
+        crosshair.transform().setPosition({x, 250, 0});
+        step();
+        EXPECT_EQ(stored(crosshair), Vec2(x - 400, 250 - 300));
+        EXPECT_EQ(centreOf(marker), Vec2(x + 10, 250));
+    }
+    cell.transform().setLocalPosition({999, 999, 0});
+    step();
+    EXPECT_EQ(cell.transform().localPosition(), cellAt);
+    EXPECT_EQ(ui.canvasLayouts(), layouts);
+
+    world.screen().width = 1000;
+    step();
+    EXPECT_GT(ui.canvasLayouts(), layouts);
+    EXPECT_EQ(centreOf(crosshair), Vec2(500 + 140 - 400, 250));
+    EXPECT_EQ(centreOf(marker), Vec2(500 + 140 - 400 + 10, 250));
 }
 
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPosition) {
