@@ -91,25 +91,35 @@ struct Range {
     }
 };
 
-void BM_ShotThatKills(benchmark::State& state) {
+// Shoots at the board `warmUps` times, then measures each shot: its
+// allocations and whether it killed (kills_per_shot 1 when every one did).
+// `standFirst` lets the revived board stand a frame before each shot.
+void measureShots(benchmark::State& state, bool standFirst, int warmUps) {
     Range range;
     if (!range.start()) {
         state.SkipWithError("the shooting range does not load as expected");
         return;
     }
     auto shoot = [&] {
+        if (standFirst) {
+            range.ready();
+            range.runtime.driver().step();
+        }
         range.ready();
         range.controller->Shoot(range.player);
         range.runtime.driver().step();
     };
-    for (int i = 0; i < 20; ++i) shoot();  // first clones, pools and lists grown
+    for (int i = 0; i < warmUps; ++i) shoot();
     const long long killsBefore = range.kills;
     Kelvane::Bench::stepFramesCountingAllocations(state, shoot);
     state.counters["allocations_per_shot"] = state.counters["allocations_per_frame"];
-    // Each shot should kill: 1 when every one did.
     state.counters["kills_per_shot"] =
         benchmark::Counter(static_cast<double>(range.kills - killsBefore) / static_cast<double>(state.iterations()));
 }
+
+// The board is revived and killed again before any frame runs. 20 shots
+// first grow the first clones, pools and lists.
+void BM_ShotThatKills(benchmark::State& state) { measureShots(state, false, 20); }
 BENCHMARK(BM_ShotThatKills)->Unit(benchmark::kMicrosecond);
 
 // The same with the revived board standing for one frame before the shot.
@@ -117,27 +127,9 @@ BENCHMARK(BM_ShotThatKills)->Unit(benchmark::kMicrosecond);
 // effects attached to it never play out: they pile up under it, inactive,
 // and every shot clones a new one. Here each effect plays a frame per shot,
 // ends after some thirty shots and is destroyed, and the level reaches the
-// steady state a player sees: as many effects end as begin.
-void BM_ShotThatKillsAFrameAfterTheRevival(benchmark::State& state) {
-    Range range;
-    if (!range.start()) {
-        state.SkipWithError("the shooting range does not load as expected");
-        return;
-    }
-    auto shoot = [&] {
-        range.ready();
-        range.runtime.driver().step();
-        range.ready();
-        range.controller->Shoot(range.player);
-        range.runtime.driver().step();
-    };
-    for (int i = 0; i < 200; ++i) shoot();  // past the first effects' end
-    const long long killsBefore = range.kills;
-    Kelvane::Bench::stepFramesCountingAllocations(state, shoot);
-    state.counters["allocations_per_shot"] = state.counters["allocations_per_frame"];
-    state.counters["kills_per_shot"] =
-        benchmark::Counter(static_cast<double>(range.kills - killsBefore) / static_cast<double>(state.iterations()));
-}
+// steady state a player sees: as many effects end as begin. The 200 shots
+// first go past the first effects' end.
+void BM_ShotThatKillsAFrameAfterTheRevival(benchmark::State& state) { measureShots(state, true, 200); }
 BENCHMARK(BM_ShotThatKillsAFrameAfterTheRevival)->Unit(benchmark::kMicrosecond);
 
 void BM_FrameWithoutAShot(benchmark::State& state) {
