@@ -154,8 +154,24 @@ Rect RectTransform::screenRect() const {
     return out;
 }
 
-bool RectTransform::containsScreenPoint(Vec2 point) const {
-    auto corners = worldCorners();
+bool RectTransform::containsScreenPoint(Vec2 point) const { return quadContains(worldCorners(), point); }
+
+// Nothing the corners depend on changed since they were kept: no change in
+// the canvas other than moves, no move of this element or above it, the same
+// screen and scale. Then sync() would write nothing either (an element is
+// only rewritten when its parent's rectangle changed, which is content).
+bool RectTransform::containsScreenPointIn(Vec2 point, CornersKey key) const {
+    key.placement = transform().worldChangeStamp();
+    if (!kept_.kept || !(kept_.key == key)) {
+        kept_.corners = worldCorners();
+        key.placement = transform().worldChangeStamp();  // as synced
+        kept_.key = key;
+        kept_.kept = true;
+    }
+    return quadContains(kept_.corners, point);
+}
+
+bool RectTransform::quadContains(const std::array<Vec3, 4>& corners, Vec2 point) {
     Vec2 q[4];
     for (int i = 0; i < 4; ++i) q[i] = {corners[i].x, corners[i].y};
     auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };

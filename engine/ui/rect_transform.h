@@ -19,6 +19,7 @@
 // whose parent has no RectTransform (a canvas, say) is placed by its Transform
 // alone; its anchored position is its local position.
 #include <array>
+#include <cstdint>
 
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
@@ -83,6 +84,35 @@ private:
     Vec2 anchorReferenceWithin(Vec2 parentSize, Vec2 parentPivot) const;
     void place() const;  // writes the Transform from anchoredPosition_
 
+    // What an element's world corners are worked out from, beyond its own
+    // fields: its canvas's content stamp, the newest placement stamp along
+    // its parent chain, and the screen and scale the canvas is laid out for.
+    struct CornersKey {
+        std::uint64_t content = 0;
+        std::uint64_t placement = 0;
+        int screenWidth = 0;
+        int screenHeight = 0;
+        float scale = 0;
+        bool operator==(const CornersKey&) const = default;
+    };
+    // The corners last worked out, kept for as long as their key holds (the
+    // pointer test asks every frame). A copied element works them out anew.
+    struct KeptCorners {
+        CornersKey key;
+        std::array<Vec3, 4> corners{};
+        bool kept = false;
+        KeptCorners() = default;
+        KeptCorners(const KeptCorners&) {}
+        KeptCorners& operator=(const KeptCorners&) {
+            kept = false;
+            return *this;
+        }
+    };
+    // Whether a screen point lies on the element, as containsScreenPoint
+    // says, for an element of a root canvas whose part of the key is given.
+    bool containsScreenPointIn(Vec2 point, CornersKey canvasKey) const;
+    static bool quadContains(const std::array<Vec3, 4>& corners, Vec2 point);
+
     Vec2 anchorMin_{0.5f, 0.5f};
     Vec2 anchorMax_{0.5f, 0.5f};
     Vec2 pivot_{0.5f, 0.5f};
@@ -91,6 +121,7 @@ private:
     // The local x, y last written; a Transform that differs has been moved.
     mutable Vec2 written_{0, 0};
     mutable bool placed_ = false;
+    mutable KeptCorners kept_;
 };
 
 }  // namespace Kelvane::Engine

@@ -167,13 +167,24 @@ void UiSystem::layout(World& world) {
     });
 }
 
+// As Graphic::catchesPointerAt, with each element's corners kept between
+// frames for as long as nothing they depend on changes (the game asks every
+// frame whether the pointer is over the interface).
 Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
     Graphic* top = nullptr;
+    RectTransform::CornersKey key;
     auto visit = [&](Graphic& g) {
-        if (g.catchesPointerAt(point)) top = &g;
+        if (!g.raycastTarget() || !g.isActiveAndEnabled()) return;
+        if (const RectTransform* rt = g.rectTransform(); rt && rt->containsScreenPointIn(point, key)) top = &g;
     };
+    const Screen& screen = world.screen();
     forEachCanvasInDrawOrder(
-        world, [&](Canvas& c) { visitGraphics(c.gameObject(), visit); }, true);
+        world,
+        [&](Canvas& c) {
+            key = {c.transform().contentChangeStamp(), 0, screen.width, screen.height, c.scaleFactor()};
+            visitGraphics(c.gameObject(), visit);
+        },
+        true);
     return top;
 }
 

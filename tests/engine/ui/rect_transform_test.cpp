@@ -244,6 +244,80 @@ TEST_F(RectTransformTest, MovedElementsAreTakenOverWithoutLayingOutTheWholeCanva
     EXPECT_EQ(centreOf(marker), Vec2(500 + 140 - 400 + 10, 250));
 }
 
+// The pointer test keeps each element's corners between asks; after every
+// kind of change, mid-frame and after a frame, it answers as corners worked
+// out afresh do.
+TEST_F(RectTransformTest, PointerTestAnswersAsFreshCornersAfterEveryChange) {
+    GameObject& c = canvas("Canvas");
+    GameObject& panel = element("Panel", c, {-100, 50}, {300, 200});
+    Image& button = image("Button", panel, {40, -20}, {120, 40});
+    GameObject& other = element("Other", c, {200, -150}, {100, 100});
+    RectTransform& rt = *button.gameObject().getComponent<RectTransform>();
+    auto agrees = [&](const char* when) {
+        int hits = 0;
+        for (float x = -400; x <= 1400; x += 10)
+            for (float y = -400; y <= 1000; y += 10) {
+                const bool kept = UiSystem::topmostGraphicAt(world, {x, y}) == &button;
+                if (kept != rt.containsScreenPoint({x, y})) {
+                    ADD_FAILURE() << when << ": differs at " << x << ", " << y;
+                    return;
+                }
+                hits += kept;
+            }
+        EXPECT_GT(hits, 0) << when;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"moved by hand",
+         [&] {
+             button.transform().setLocalPosition({-30, 10, 0});
+         }},
+        {"parent moved",
+         [&] {
+             panel.transform().setPosition({300, 320, 0});
+         }},
+        {"parent turned",
+         [&] {
+             panel.transform().setLocalEulerAngles({0, 0, 30});
+         }},
+        {"anchored to the corner",
+         [&] {
+             rt.setAnchors({1, 1}, {1, 1});
+         }},
+        {"parent resized",
+         [&] {
+             panel.getComponent<RectTransform>()->setSizeDelta({400, 250});
+         }},
+        {"new pivot",
+         [&] {
+             rt.setPivot({0, 0});
+         }},
+        {"resized",
+         [&] {
+             rt.setSizeDelta({60, 90});
+         }},
+        {"scaled",
+         [&] {
+             button.transform().setLocalScale({2, 1, 1});
+         }},
+        {"screen resized", [&] { world.screen().width = 1000; }},
+        {"scale factor", [&] { c.getComponent<Canvas>()->setScaleFactor(1.5f); }},
+        {"under another parent", [&] { button.transform().setParent(&other.transform(), false); }},
+    };
+    agrees("at first");
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.what);
+        change.change();
+        agrees("mid-frame");
+        step();
+        agrees("after a frame");
+    }
+}
+
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPosition) {
     // The crosshair is placed by its world position in screen pixels.
     GameObject& c = canvas("Canvas");
