@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/sound_file.h"
@@ -89,8 +90,10 @@ struct OpenAlAudioBackend::Stream {
 
 OpenAlAudioBackend::~OpenAlAudioBackend() {
     if (!context_) return;
-    for (auto& [id, v] : voices_) release(v);
+    for (Playing& p : voices_) release(p.voice);
     voices_.clear();
+    if (!spareSources_.empty()) alDeleteSources(static_cast<ALsizei>(spareSources_.size()), spareSources_.data());
+    spareSources_.clear();
     for (auto& [clip, b] : buffers_) alDeleteBuffers(1, &b.buffer);
     buffers_.clear();
     alcMakeContextCurrent(nullptr);
@@ -196,16 +199,14 @@ VoiceId OpenAlAudioBackend::start(const VoiceStart& voice) {
     const bool streamed = voice.clip->isStreamed();
     ALuint buffer = streamed ? 0 : bufferFor(voice.clip);
     if (!streamed && !buffer) return id;
-    ALuint source = 0;
-    alGetError();
-    alGenSources(1, &source);
-    if (alGetError() != AL_NO_ERROR) return id;  // out of sources: this sound is dropped
+    ALuint source = takeSource();
+    if (!source) return id;  // out of sources: this sound is dropped
     Voice v{source, false, nullptr};
     if (streamed) {
         // The stream loops itself, so the source never does.
         alSourcei(source, AL_LOOPING, AL_FALSE);
         if (!startStream(v, voice)) {
-            alDeleteSources(1, &source);
+            release(v);
             return id;
         }
     } else {
@@ -216,34 +217,64 @@ VoiceId OpenAlAudioBackend::start(const VoiceStart& voice) {
     alSourcei(source, AL_SOURCE_RELATIVE, AL_TRUE);
     alSource3f(source, AL_POSITION, 0, 0, 0);
     alSourcef(source, AL_GAIN, std::max(0.0f, voice.gain));
-    voices_.emplace(id, std::move(v));
+    voices_.push_back({id, std::move(v)});
     setPitch(id, voice.pitch);
-    if (!voices_.at(id).held) alSourcePlay(source);
+    if (!voices_.back().voice.held) alSourcePlay(source);
     return id;
 }
 
+// A spare source, or a new one; 0 when OpenAL has none left.
+unsigned OpenAlAudioBackend::takeSource() {
+    if (!spareSources_.empty()) {
+        const ALuint source = spareSources_.back();
+        spareSources_.pop_back();
+        return source;
+    }
+    ALuint source = 0;
+    alGetError();
+    alGenSources(1, &source);
+    return alGetError() == AL_NO_ERROR ? source : 0;
+}
+
+// Stops the source and keeps it spare, set back to what a new source has
+// for every setting start() does not write itself.
 void OpenAlAudioBackend::release(Voice& v) {
     alSourceStop(v.source);
     alSourcei(v.source, AL_BUFFER, 0);  // also unqueues a stream's buffers
-    alDeleteSources(1, &v.source);
+    alSourcef(v.source, AL_PITCH, 1.0f);
+    spareSources_.push_back(v.source);
+    v.source = 0;
     v.stream.reset();
 }
 
+OpenAlAudioBackend::Voice* OpenAlAudioBackend::find(VoiceId id) {
+    return const_cast<Voice*>(std::as_const(*this).find(id));
+}
+
+const OpenAlAudioBackend::Voice* OpenAlAudioBackend::find(VoiceId id) const {
+    for (const Playing& p : voices_)
+        if (p.id == id) return &p.voice;
+    return nullptr;
+}
+
 void OpenAlAudioBackend::stop(VoiceId voice) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    release(it->second);
-    voices_.erase(it);
+    for (std::size_t i = 0; i < voices_.size(); ++i) {
+        if (voices_[i].id != voice) continue;
+        release(voices_[i].voice);
+        if (i + 1 != voices_.size()) voices_[i] = std::move(voices_.back());
+        voices_.pop_back();
+        return;
+    }
 }
 
 void OpenAlAudioBackend::setGain(VoiceId voice, float gain) {
-    if (auto it = voices_.find(voice); it != voices_.end()) alSourcef(it->second.source, AL_GAIN, std::max(0.0f, gain));
+    if (Voice* v = find(voice)) alSourcef(v->source, AL_GAIN, std::max(0.0f, gain));
 }
 
 void OpenAlAudioBackend::setPitch(VoiceId voice, float pitch) {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return;
-    Voice& v = it->second;
+    Voice* found = find(voice);
+    if (!found) return;
+    Voice& v = *found;
     if (!(pitch > 0)) {
         if (!v.held) {
             ALint state = AL_INITIAL;
@@ -261,9 +292,9 @@ void OpenAlAudioBackend::setPitch(VoiceId voice, float pitch) {
 }
 
 bool OpenAlAudioBackend::playing(VoiceId voice) const {
-    auto it = voices_.find(voice);
-    if (it == voices_.end()) return false;
-    const Voice& v = it->second;
+    const Voice* found = find(voice);
+    if (!found) return false;
+    const Voice& v = *found;
     if (v.held) return true;
     if (v.stream && !v.stream->ended) return true;
     ALint state = AL_STOPPED;
@@ -293,12 +324,12 @@ void OpenAlAudioBackend::refill(Voice& v) {
 }
 
 void OpenAlAudioBackend::advance(double) {
-    std::vector<VoiceId> ended;
-    for (auto& [id, v] : voices_) {
-        if (v.stream) refill(v);
-        if (!playing(id)) ended.push_back(id);
+    // From the end, so that the last voice moving into an ended one's place
+    // has been looked at already.
+    for (std::size_t i = voices_.size(); i-- > 0;) {
+        if (voices_[i].voice.stream) refill(voices_[i].voice);
+        if (!playing(voices_[i].id)) stop(voices_[i].id);
     }
-    for (VoiceId id : ended) stop(id);
 }
 
 }  // namespace Kelvane::Engine

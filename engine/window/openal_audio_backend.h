@@ -1,6 +1,8 @@
 #pragma once
-// Plays voices on the default OpenAL device: one OpenAL source per voice, one
-// buffer per clip held in memory (kept while the backend lives); a streamed
+// Plays voices on the default OpenAL device: one OpenAL source per voice
+// (sources let go of are kept and reused, so a sound played allocates nothing
+// once the sources for the most voices at once exist), one buffer per clip
+// held in memory (kept while the backend lives); a streamed
 // clip (music) is read from its file into a few small buffers queued on its
 // source and refilled as they play. Gain is the voice's effective volume;
 // pitch its speed, where 0 holds it paused where it is (silent: OpenAL takes
@@ -15,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/audio/audio_backend.h"
 
@@ -48,6 +51,8 @@ public:
     void advance(double realSeconds) override;
 
     std::size_t voiceCount() const { return voices_.size(); }
+    // OpenAL sources made so far: the voices playing and the spare ones.
+    std::size_t sourceCount() const { return voices_.size() + spareSources_.size(); }
 
 private:
     struct Stream;
@@ -61,12 +66,22 @@ private:
     bool startStream(Voice& v, const VoiceStart& voice);
     void refill(Voice& v);
     void release(Voice& v);
+    Voice* find(VoiceId id);
+    const Voice* find(VoiceId id) const;
+    unsigned takeSource();
 
     void* device_ = nullptr;
     void* context_ = nullptr;
     bool loopback_ = false;
     bool limiter_ = false;
-    std::unordered_map<VoiceId, Voice> voices_;
+    struct Playing {
+        VoiceId id;
+        Voice voice;
+    };
+    // Few at once: a look-up walks them; an ended voice's place goes to the
+    // last one.
+    std::vector<Playing> voices_;
+    std::vector<unsigned> spareSources_;
     struct Buffer {
         std::shared_ptr<const AudioClip> clip;  // keeps the key alive
         unsigned buffer = 0;

@@ -156,6 +156,31 @@ TEST_F(OpenAlLoopbackTest, PitchZeroIsSilentUntilTheSoundMovesAgain) {
     EXPECT_GT(peakOver(0.2), 0.2f);
 }
 
+// A source let go of is taken by the next voice, which plays by its own
+// settings alone: not looped or held after a looped, held or streamed one.
+TEST_F(OpenAlLoopbackTest, SourcesLetGoOfAreReusedWithNothingOfTheVoiceBefore) {
+    backend.stop(play(AudioClip::tone(440, 0.3, kRate), 0.5f, true));
+    backend.stop(play(AudioClip::tone(440, 0.3, kRate), 0));
+    VoiceId music = play(streamedTone(0.5));
+    peakOver(0.1);
+    backend.stop(music);
+    EXPECT_EQ(backend.sourceCount(), 1u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        VoiceId shot = play(AudioClip::tone(440, 0.2, kRate));
+        EXPECT_GT(peakOver(0.25), 0.2f);
+        EXPECT_EQ(peakOver(0.3), 0.0f) << "ends after its length, not looped";
+        EXPECT_FALSE(backend.playing(shot));
+        EXPECT_EQ(backend.voiceCount(), 0u);
+    }
+    // Voices at once each have their own source.
+    for (int i = 0; i < 4; ++i) play(AudioClip::tone(440, 0.2, kRate));
+    EXPECT_EQ(backend.sourceCount(), 4u);
+    peakOver(0.4);
+    EXPECT_EQ(backend.voiceCount(), 0u);
+    EXPECT_EQ(backend.sourceCount(), 4u);
+}
+
 TEST_F(OpenAlLoopbackTest, StreamedMusicPlaysToItsEndOrLoops) {
     VoiceId once = play(streamedTone(1.0));
     EXPECT_GT(peakOver(1.1), 0.2f);
