@@ -1,5 +1,6 @@
 #include "engine/physics/collider.h"
 
+#include "engine/physics/physics_proxies.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigid_body.h"
 
@@ -16,6 +17,10 @@ RigidBody* Collider::attachedRigidBody() const {
         if (RigidBody* b = t->gameObject().getComponent<RigidBody>(); b && b->isActiveAndEnabled()) return b;
     return nullptr;
 }
+
+Collider::Collider() = default;
+Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+Collider::~Collider() = default;
 
 void Collider::onActivated() {
     if (PhysicsWorld* physics = PhysicsWorld::of(world())) physics->add(*this);

@@ -45,15 +45,16 @@ public:
     // The triangles of a mesh shape (ColliderShape::mesh), kept alive here.
     virtual std::shared_ptr<const MeshData> meshData() const { return nullptr; }
 
+    ~Collider() override;
     void onActivated() override;
     void onDeactivated() override;
 
     static void describe(ClassBuilder<Collider>& c);
 
 protected:
-    Collider() = default;
+    Collider();
     // A copy takes the fields, never the physics world's state.
-    Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+    Collider(const Collider& other);
     // A shape of `kind` around `center`, for the subclass to size.
     ColliderShape shapeOf(ShapeKind kind) const {
         ColliderShape s;
@@ -65,6 +66,10 @@ protected:
 private:
     friend class PhysicsWorld;
     detail::ColliderProxy* proxy_ = nullptr;
+    // While out of the physics world: its record there, with the Bullet
+    // object and shape, taken back when the collider returns (a revived
+    // object allocates nothing) and freed with the collider.
+    std::unique_ptr<detail::ColliderProxy> kept_;
 };
 
 }  // namespace Kelvane::Engine

@@ -98,10 +98,11 @@ PhysicsWorld::Impl::~Impl() {
 
 void PhysicsWorld::Impl::addCollider(Collider& c) {
     if (c.proxy_) return;
-    auto owned = std::make_unique<ColliderProxy>();
+    std::unique_ptr<ColliderProxy> owned = takeKept(c);
     ColliderProxy& p = *owned;
     p.collider = &c;
     p.transform = &c.transform();
+    const bool keptShape = p.usable() && !shapeChanged(p) && p.scale == c.transform().lossyScale();
     p.id = nextId++;
     p.index = colliders.size();
     c.proxy_ = &p;
@@ -111,7 +112,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     fresh.push_back(&p);
     markMoved(p);
     ++joinedSinceTidy;
-    rebuildShape(p);
+    if (!keptShape) rebuildShape(p);
     home(p);
     flushBodies();
     structureChanged = true;
@@ -122,7 +123,8 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     if (!p) return;
     leaveBody(*p);
     removeObject(*p);
-    freeShape(*p);
+    // Mesh shapes belong to the shared cache; others stay for the return.
+    if (!p->usable() || p->built.scaled.kind == ShapeKind::Mesh) freeShape(*p);
     flushBodies();
     c.proxy_ = nullptr;
     if (p->freshAt != ColliderProxy::kUnlisted) fresh[p->freshAt] = nullptr;
@@ -137,10 +139,28 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
         std::swap(colliderOf[at], colliderOf.back());
         colliders[at]->index = at;
     }
+    c.kept_ = std::move(colliders.back());
     colliders.pop_back();
     colliderOf.pop_back();
     structureChanged = true;
     if (colliders.empty() && bodies.empty()) emptyBroadphase();
+}
+
+// A collider back in the world takes its old record, Bullet object and
+// shape with it; the rest of the record starts afresh (a new id, so the
+// overlaps of its last stay are not taken for its own). addCollider tells
+// whether the shape still fits.
+std::unique_ptr<ColliderProxy> PhysicsWorld::Impl::takeKept(Collider& c) {
+    std::unique_ptr<ColliderProxy> p = std::move(c.kept_);
+    if (!p) return std::make_unique<ColliderProxy>();
+    ColliderProxy blank;
+    blank.shape = p->shape;
+    blank.trigger = p->trigger;
+    blank.scale = p->scale;
+    blank.built = std::move(p->built);
+    blank.object = std::move(p->object);
+    *p = std::move(blank);
+    return p;
 }
 
 // With nothing left in it (a scene unloaded), the broadphase starts its

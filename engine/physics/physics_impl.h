@@ -127,7 +127,12 @@ struct PhysicsWorld::Impl {
     std::vector<detail::ColliderProxy*> movedProxies;
     std::vector<std::uint64_t> removedIds;
     std::size_t removedInside = 0;  // overlaps the colliders that left took part in
-    std::vector<Overlap> found;     // scratch of the trigger pass
+    // Scratch of the trigger pass, kept so that a pass allocates nothing.
+    std::vector<Overlap> found;
+    std::vector<Overlap> stillInside;
+    std::vector<const btCollisionObject*> movedObjects;
+    std::vector<detail::ColliderProxy*> stillTriggers;
+    std::vector<detail::ColliderProxy*> touching;
     void markMoved(detail::ColliderProxy& p) {
         markQueryStale(p);
         if (p.movedAt != detail::ColliderProxy::kUnlisted) return;
@@ -159,6 +164,7 @@ struct PhysicsWorld::Impl {
     void refreshQueries();
 
 private:
+    std::unique_ptr<detail::ColliderProxy> takeKept(Collider& c);
     void emptyBroadphase();
     void placeForQueries(detail::ColliderProxy& p);
     void leaveQueries(detail::ColliderProxy& p);

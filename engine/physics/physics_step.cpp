@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <iterator>
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
@@ -13,7 +14,11 @@ namespace {
 
 // Every collider whose shape overlaps one trigger's.
 struct TriggerOverlaps : btCollisionWorld::ContactResultCallback {
-    TriggerOverlaps(const PhysicsWorld::Impl& world, const btCollisionObject& trigger) : impl(world), self(&trigger) {}
+    TriggerOverlaps(const PhysicsWorld::Impl& world, const btCollisionObject& trigger,
+                    std::vector<ColliderProxy*>& into)
+        : impl(world), self(&trigger), found(into) {
+        found.clear();
+    }
 
     bool needsCollision(btBroadphaseProxy* proxy) const override { return proxy->m_clientObject != self; }
 
@@ -28,7 +33,7 @@ struct TriggerOverlaps : btCollisionWorld::ContactResultCallback {
 
     const PhysicsWorld::Impl& impl;
     const btCollisionObject* self;
-    std::vector<ColliderProxy*> found;
+    std::vector<ColliderProxy*>& found;
 };
 
 bool canEnter(const ColliderProxy& trigger, const ColliderProxy& other) {
@@ -124,7 +129,7 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
     for (ColliderProxy* t : triggers)
         if (t->moved) overlapsOf(*t, nullptr, found);
     // Moved colliders: against the still triggers their bounds meet.
-    std::vector<const btCollisionObject*> movedObjects;
+    movedObjects.clear();
     for (ColliderProxy* p : movedProxies) {
         const btCollisionObject* object = p->body ? p->body->rigid.get() : p->object.get();
         if (!object || !object->getBroadphaseHandle()) continue;
@@ -135,7 +140,8 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
     std::sort(movedObjects.begin(), movedObjects.end());
     movedObjects.erase(std::unique(movedObjects.begin(), movedObjects.end()), movedObjects.end());
     struct StillTriggers : btBroadphaseAabbCallback {
-        std::vector<ColliderProxy*> found;
+        explicit StillTriggers(std::vector<ColliderProxy*>& into) : found(into) {}
+        std::vector<ColliderProxy*>& found;
         bool process(const btBroadphaseProxy* proxy) override {
             auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
             if (object->getUserIndex() != kColliderTag) return true;
@@ -143,7 +149,7 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
             if (p->trigger && p->objectInWorld && !p->moved) found.push_back(p);
             return true;
         }
-    } still;
+    } still(stillTriggers);
     for (const btCollisionObject* object : movedObjects) {
         still.found.clear();
         const btBroadphaseProxy* handle = object->getBroadphaseHandle();
@@ -169,8 +175,8 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
     };
     if (anyInside) {
         auto left = [&](std::uint64_t id) { return std::binary_search(removedIds.begin(), removedIds.end(), id); };
-        std::vector<Overlap> now;
-        now.reserve(inside.size() + found.size());
+        std::vector<Overlap>& now = stillInside;
+        now.clear();
         for (const Overlap& o : inside) {
             const bool triggerLeft = left(o.trigger), otherLeft = left(o.other);
             if (!triggerLeft && !otherLeft && !o.triggerProxy->moved && !o.otherProxy->moved) {
@@ -182,7 +188,7 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
         }
         for (const Overlap& o : found)
             if (!std::binary_search(inside.begin(), inside.end(), o, before)) enter(o);
-        inside = std::move(now);
+        inside.swap(now);
     } else {
         for (const Overlap& o : found) enter(o);  // none of these was inside anything
     }
@@ -190,10 +196,10 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
         ++o.triggerProxy->insideCount;
         ++o.otherProxy->insideCount;
     }
-    if (!found.empty()) {
-        const auto kept = static_cast<std::ptrdiff_t>(inside.size());
-        inside.insert(inside.end(), found.begin(), found.end());
-        std::inplace_merge(inside.begin(), inside.begin() + kept, inside.end(), before);
+    if (!found.empty()) {  // merged into a kept list: an in-place merge takes a buffer
+        stillInside.clear();
+        std::merge(inside.begin(), inside.end(), found.begin(), found.end(), std::back_inserter(stillInside), before);
+        inside.swap(stillInside);
     }
     for (ColliderProxy* p : movedProxies) {
         p->moved = false;
@@ -207,7 +213,7 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
 
 // The colliders a trigger overlaps, those of `other` only when given.
 void PhysicsWorld::Impl::overlapsOf(ColliderProxy& t, const btCollisionObject* other, std::vector<Overlap>& out) {
-    TriggerOverlaps overlaps(*this, *t.object);
+    TriggerOverlaps overlaps(*this, *t.object, touching);
     if (other)
         dynamics.contactPairTest(t.object.get(), const_cast<btCollisionObject*>(other), overlaps);
     else
