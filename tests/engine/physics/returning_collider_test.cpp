@@ -63,15 +63,14 @@ TEST_P(ReturningCollider, IsHitWhereItNowIsWithTheShapeItNowHas) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReturningCollider,
-    ::testing::Values(ReturnCase{"Unchanged", SwitchOff::Component, false, {0, 0, 10}, {1, 1, 1}, {1, 1, 1}, 9.5f},
-                      ReturnCase{"Moved", SwitchOff::Object, false, {4, 0, 20}, {1, 1, 1}, {1, 1, 1}, 19.5f},
-                      ReturnCase{"Resized", SwitchOff::Component, false, {0, 0, 10}, {1, 1, 5}, {1, 1, 1}, 7.5f},
-                      ReturnCase{"Rescaled", SwitchOff::Parent, false, {0, 0, 10}, {1, 1, 1}, {1, 1, 3}, 8.5f},
-                      ReturnCase{"MovedAndResized", SwitchOff::Object, false, {-3, 2, 12}, {1, 1, 2}, {1, 1, 2}, 10},
-                      ReturnCase{"OnABodyUnchanged", SwitchOff::Component, true, {0, 0, 10}, {1, 1, 1}, {1, 1, 1},
-                                 9.5f},
-                      ReturnCase{"OnABodyMovedAndResized", SwitchOff::Object, true, {4, 0, 20}, {1, 1, 3}, {1, 1, 1},
-                                 18.5f}),
+    ::testing::Values(
+        ReturnCase{"Unchanged", SwitchOff::Component, false, {0, 0, 10}, {1, 1, 1}, {1, 1, 1}, 9.5f},
+        ReturnCase{"Moved", SwitchOff::Object, false, {4, 0, 20}, {1, 1, 1}, {1, 1, 1}, 19.5f},
+        ReturnCase{"Resized", SwitchOff::Component, false, {0, 0, 10}, {1, 1, 5}, {1, 1, 1}, 7.5f},
+        ReturnCase{"Rescaled", SwitchOff::Parent, false, {0, 0, 10}, {1, 1, 1}, {1, 1, 3}, 8.5f},
+        ReturnCase{"MovedAndResized", SwitchOff::Object, false, {-3, 2, 12}, {1, 1, 2}, {1, 1, 2}, 10},
+        ReturnCase{"OnABodyUnchanged", SwitchOff::Component, true, {0, 0, 10}, {1, 1, 1}, {1, 1, 1}, 9.5f},
+        ReturnCase{"OnABodyMovedAndResized", SwitchOff::Object, true, {4, 0, 20}, {1, 1, 3}, {1, 1, 1}, 18.5f}),
     [](const auto& param) { return std::string(param.param.name); });
 
 // Triggers and the colliders they meet, both switched off and back on
