@@ -22,9 +22,11 @@ cmake --build --preset "$preset" --target kelvane -j "$jobs" >/dev/null
 kelvane="build/$preset/kelvane"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-# The same small quarantine for both runs, so freed memory held back by the
-# address sanitizer does not read as growth.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=16:detect_leaks=1}
+# A small quarantine, the same for both runs: freed memory the address
+# sanitizer holds back counts as resident until the quarantine is full, so a
+# large one reads as growth (16 MiB still filled between 30 s and 120 s of the
+# demo level, about 8 MiB of apparent growth).
+export ASAN_OPTIONS=${ASAN_OPTIONS:-quarantine_size_mb=4:detect_leaks=1}
 
 # Random input, one event group every quarter second, the same for a seed.
 script() {  # seed seconds file
