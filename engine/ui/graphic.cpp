@@ -17,7 +17,7 @@ RectTransform* Graphic::rectTransform() const { return gameObject().getComponent
 Canvas* Graphic::canvas() const { return gameObject().getComponentInParent<Canvas>(); }
 
 bool Graphic::catchesPointerAt(Vec2 point) const {
-    if (!raycastTarget_ || !isActiveAndEnabled()) return false;
+    if (!catchesPointer()) return false;
     RectTransform* rt = rectTransform();
     return rt && rt->containsScreenPoint(point);
 }

@@ -26,6 +26,9 @@ public:
     Canvas* canvas() const;
     // Whether the pointer can hit this graphic now at `point` (screen pixels).
     bool catchesPointerAt(Vec2 point) const;
+    // Whether it takes pointer input at all (a raycast target, active and
+    // enabled), wherever it lies.
+    bool catchesPointer() const { return raycastTarget_ && isActiveAndEnabled(); }
 
     static void describe(ClassBuilder<Graphic>& c);
 

@@ -113,14 +113,18 @@ static std::uint64_t layoutStamp(const Canvas& c, bool screenSpace) {
     return std::max(t.treeChangeStamp(), t.worldChangeStamp());
 }
 
+bool UiSystem::screenChangedSinceLayout(const Canvas& c) {
+    const Canvas::LaidOut& last = c.laidOut_;
+    const Screen& screen = c.world().screen();
+    return screen.width != last.screenWidth || screen.height != last.screenHeight || c.scaleFactor() != last.scale;
+}
+
 bool UiSystem::needsLayout(const Canvas& c) {
     const Canvas::LaidOut& last = c.laidOut_;
     if (last.stamp == 0) return true;
     const bool screenSpace = c.isScreenSpace();
     if (layoutStamp(c, screenSpace) > last.stamp) return true;
-    if (!screenSpace) return false;
-    const Screen& screen = c.world().screen();
-    return screen.width != last.screenWidth || screen.height != last.screenHeight || c.scaleFactor() != last.scale;
+    return screenSpace && screenChangedSinceLayout(c);
 }
 
 // Whether more than placements inside the canvas changed since its last
@@ -129,10 +133,7 @@ bool UiSystem::needsWholeLayout(const Canvas& c, bool screenSpace) {
     const Canvas::LaidOut& last = c.laidOut_;
     const Transform& t = c.transform();
     if (last.stamp == 0 || t.contentChangeStamp() > last.stamp) return true;
-    if (!screenSpace) return false;
-    const Screen& screen = c.world().screen();
-    return t.worldChangeStamp() > last.stamp || screen.width != last.screenWidth ||
-           screen.height != last.screenHeight || c.scaleFactor() != last.scale;
+    return screenSpace && (t.worldChangeStamp() > last.stamp || screenChangedSinceLayout(c));
 }
 
 void UiSystem::layoutCanvas(Canvas& c) {
@@ -174,7 +175,7 @@ Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
     Graphic* top = nullptr;
     RectTransform::CornersKey key;
     auto visit = [&](Graphic& g) {
-        if (!g.raycastTarget() || !g.isActiveAndEnabled()) return;
+        if (!g.catchesPointer()) return;
         if (const RectTransform* rt = g.rectTransform(); rt && rt->containsScreenPointIn(point, key)) top = &g;
     };
     const Screen& screen = world.screen();

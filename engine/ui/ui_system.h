@@ -87,6 +87,8 @@ private:
     static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, std::uint64_t movedSince);
     static bool needsLayout(const Canvas& c);
     static bool needsWholeLayout(const Canvas& c, bool screenSpace);
+    // Whether the screen size or the canvas's scale differ from its last layout.
+    static bool screenChangedSinceLayout(const Canvas& c);
     void layoutCanvas(Canvas& c);
     void handlePointer(World& world, std::vector<Button*>& clicked);
     void handleTouches(World& world, std::vector<Button*>& clicked);
