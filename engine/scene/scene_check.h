@@ -22,6 +22,9 @@ struct CheckedScene {
     std::function<int(const GameObject&)> lineOf;
 };
 
+// Calls `visit` for every object of the file's trees, each before its children.
+void forEachCheckedObject(const CheckedScene& scene, const std::function<void(const GameObject&)>& visit);
+
 using SceneCheck = std::function<void(const CheckedScene& scene, SceneErrors& errors)>;
 
 // Adds a check for every later SceneFiles::check, in every world.

@@ -2,7 +2,6 @@
 
 #include "engine/animation/animator.h"
 #include "engine/core/game_object.h"
-#include "engine/core/transform.h"
 #include "game/flow/waypoint.h"
 #include "game/targets/attack_type.h"
 #include "game/targets/enemy.h"
@@ -65,17 +64,14 @@ void checkEnemy(const KLVEnemy& enemy, const Reporter& report) {
     }
 }
 
-void visit(const GameObject& object, const Reporter& report) {
-    if (const auto* waypoint = object.getComponent<KLVWaypoint>()) checkWave(*waypoint, report);
-    if (const auto* enemy = object.getComponent<KLVEnemy>()) checkEnemy(*enemy, report);
-    for (const Transform* child : object.transform().children()) visit(child->gameObject(), report);
-}
-
 }  // namespace
 
 void checkWavesAndEnemies(const CheckedScene& scene, SceneErrors& errors) {
     const Reporter report{scene, errors};
-    for (const GameObject* root : scene.roots) visit(*root, report);
+    forEachCheckedObject(scene, [&](const GameObject& object) {
+        if (const auto* waypoint = object.getComponent<KLVWaypoint>()) checkWave(*waypoint, report);
+        if (const auto* enemy = object.getComponent<KLVEnemy>()) checkEnemy(*enemy, report);
+    });
 }
 
 }  // namespace Kelvane
