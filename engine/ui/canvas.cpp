@@ -48,12 +48,18 @@ void Canvas::changed() {
 float Canvas::scaleFactor() const {
     const Screen& screen = world().screen();
     if (referenceResolution_.x > 0 && referenceResolution_.y > 0 && screen.width > 0 && screen.height > 0) {
+        Matched& m = matched_;
+        if (m.screenWidth == screen.width && m.screenHeight == screen.height && m.reference == referenceResolution_ &&
+            m.matchWidthOrHeight == matchWidthOrHeight_)
+            return m.factor;
         // Blend the two ratios in log space, so that matching half way between
         // a screen twice as wide and one half as high gives 1.
         float byWidth = std::log2(static_cast<float>(screen.width) / referenceResolution_.x);
         float byHeight = std::log2(static_cast<float>(screen.height) / referenceResolution_.y);
         float t = std::clamp(matchWidthOrHeight_, 0.0f, 1.0f);
-        return std::exp2(byWidth + (byHeight - byWidth) * t);
+        m = {screen.width, screen.height, referenceResolution_, matchWidthOrHeight_,
+             std::exp2(byWidth + (byHeight - byWidth) * t)};
+        return m.factor;
     }
     return scaleFactor_ > 0 ? scaleFactor_ : 1.0f;
 }

@@ -13,6 +13,8 @@
 // The object of a canvas needs a RectTransform; one is added when missing.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/describe.h"
@@ -20,6 +22,7 @@
 
 namespace Kelvane::Engine {
 
+class Graphic;
 class RectTransform;
 
 class Canvas : public Component {
@@ -29,7 +32,9 @@ public:
 
     RenderMode renderMode() const;
     void setRenderMode(RenderMode mode);
-    bool isScreenSpace() const { return renderMode() == RenderMode::ScreenSpace; }
+    // Every text but "WorldSpace" reads as ScreenSpace (renderMode()); one
+    // compare of lengths for the usual "ScreenSpace".
+    bool isScreenSpace() const { return std::string_view(renderMode_) != kWorldSpaceName; }
 
     // The scale from canvas units to screen pixels. With a reference
     // resolution set (both sides above 0), it follows the screen: the width
@@ -71,6 +76,32 @@ private:
         int screenHeight = 0;
         float scale = 0;
     };
+    // The graphics of the tree in draw order (objects turned off left out),
+    // as the pointer test walks them; kept for as long as the content stamp
+    // they were gathered at holds, since every change to what the list holds
+    // (objects turned on or off, components added, enabled or removed,
+    // children added, moved away or reordered) raises it. A copy gathers anew.
+    struct KeptGraphics {
+        std::uint64_t content = 0;
+        bool kept = false;
+        std::vector<Graphic*> graphics;
+        KeptGraphics() = default;
+        KeptGraphics(const KeptGraphics&) {}
+        KeptGraphics& operator=(const KeptGraphics&) {
+            kept = false;
+            return *this;
+        }
+    };
+    // The factor last worked out from a reference resolution and what it was
+    // worked out for (the interface asks several times a frame).
+    struct Matched {
+        int screenWidth = 0;
+        int screenHeight = 0;
+        Vec2 reference{0, 0};
+        float matchWidthOrHeight = 0;
+        float factor = 1;
+    };
+    static constexpr std::string_view kWorldSpaceName = "WorldSpace";
     void changed();
 
     std::string renderMode_ = "ScreenSpace";
@@ -79,6 +110,8 @@ private:
     float matchWidthOrHeight_ = 0;
     int sortingOrder_ = 0;
     LaidOut laidOut_;
+    mutable KeptGraphics keptGraphics_;
+    mutable Matched matched_;
 };
 
 }  // namespace Kelvane::Engine

@@ -168,22 +168,35 @@ void UiSystem::layout(World& world) {
     });
 }
 
-// As Graphic::catchesPointerAt, with each element's corners kept between
-// frames for as long as nothing they depend on changes (the game asks every
-// frame whether the pointer is over the interface).
+const std::vector<Graphic*>& UiSystem::graphicsInDrawOrder(const Canvas& c) {
+    Canvas::KeptGraphics& kept = c.keptGraphics_;
+    const std::uint64_t content = c.transform().contentChangeStamp();
+    if (!kept.kept || kept.content != content) {
+        kept.graphics.clear();
+        auto gather = [&](Graphic& g) { kept.graphics.push_back(&g); };
+        visitGraphics(c.gameObject(), gather);
+        kept.content = content;
+        kept.kept = true;
+    }
+    return kept.graphics;
+}
+
+// As Graphic::catchesPointerAt, with each canvas's graphics and each
+// element's corners kept between frames for as long as nothing they depend on
+// changes (the game asks every frame whether the pointer is over the
+// interface).
 Graphic* UiSystem::topmostGraphicAt(const World& world, Vec2 point) {
     Graphic* top = nullptr;
-    RectTransform::CornersKey key;
-    auto visit = [&](Graphic& g) {
-        if (!g.catchesPointer()) return;
-        if (const RectTransform* rt = g.rectTransform(); rt && rt->containsScreenPointIn(point, key)) top = &g;
-    };
     const Screen& screen = world.screen();
     forEachCanvasInDrawOrder(
         world,
         [&](Canvas& c) {
-            key = {c.transform().contentChangeStamp(), 0, screen.width, screen.height, c.scaleFactor()};
-            visitGraphics(c.gameObject(), visit);
+            const RectTransform::CornersKey key{c.transform().contentChangeStamp(), 0, screen.width, screen.height,
+                                                c.scaleFactor()};
+            for (Graphic* g : graphicsInDrawOrder(c)) {
+                if (!g->catchesPointer()) continue;
+                if (const RectTransform* rt = g->rectTransform(); rt && rt->containsScreenPointIn(point, key)) top = g;
+            }
         },
         true);
     return top;

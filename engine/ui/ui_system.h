@@ -85,6 +85,9 @@ public:
 
 private:
     static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, std::uint64_t movedSince);
+    // The canvas's graphics in draw order, gathered again only when its
+    // content changed (Canvas::KeptGraphics).
+    static const std::vector<Graphic*>& graphicsInDrawOrder(const Canvas& c);
     static bool needsLayout(const Canvas& c);
     static bool needsWholeLayout(const Canvas& c, bool screenSpace);
     // Whether the screen size or the canvas's scale differ from its last layout.

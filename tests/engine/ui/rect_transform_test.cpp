@@ -318,6 +318,85 @@ TEST_F(RectTransformTest, PointerTestAnswersAsFreshCornersAfterEveryChange) {
     }
 }
 
+// The pointer test keeps each canvas's graphics between asks; after every
+// change to which graphics a canvas holds, in what order and whether they
+// take the pointer, it names the graphic a fresh walk of the canvases finds.
+TEST_F(RectTransformTest, PointerTestFindsWhatAFreshWalkFindsAfterEveryChange) {
+    GameObject& hud = canvas("Hud");
+    GameObject& menu = canvas("Menu", 1);
+    GameObject& panel = element("Panel", hud, {0, 0}, {400, 300});
+    Image& under = image("Under", hud, {0, 0}, {200, 200});
+    Image& over = image("Over", panel, {50, 0}, {200, 200});
+    Image& side = image("Side", hud, {-250, 0}, {100, 100});
+    image("Badge", menu, {300, -150}, {50, 50});
+    GameObject* added = nullptr;
+    // Draw order walk: canvases bottom first, parents before children,
+    // earlier siblings before later ones; the last graphic hit is on top.
+    auto fresh = [&](Vec2 p) {
+        Graphic* top = nullptr;
+        auto walk = [&](auto& self, GameObject& o) -> void {
+            for (const auto& c : o.components())
+                if (auto* g = componentAs<Graphic>(c.get()); g && g->catchesPointerAt(p)) top = g;
+            for (Transform* child : o.transform().children())
+                if (child->gameObject().activeSelf()) self(self, child->gameObject());
+        };
+        for (Canvas* c : UiSystem::canvasesInDrawOrder(world))
+            if (c->isScreenSpace()) walk(walk, c->gameObject());
+        return top;
+    };
+    auto agrees = [&](const char* when) {
+        int hits = 0;
+        for (float x = 0; x <= 800; x += 20)
+            for (float y = 100; y <= 500; y += 20) {
+                Graphic* expected = fresh({x, y});
+                Graphic* kept = UiSystem::topmostGraphicAt(world, {x, y});
+                if (kept != expected) {
+                    ADD_FAILURE() << when << ": at " << x << ", " << y << " "
+                                  << (kept ? kept->gameObject().name() : "nothing") << " instead of "
+                                  << (expected ? expected->gameObject().name() : "nothing");
+                    return;
+                }
+                hits += kept != nullptr;
+            }
+        EXPECT_GT(hits, 0) << when;
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"lets the pointer through", [&] { over.setRaycastTarget(false); }},
+        {"takes it again", [&] { over.setRaycastTarget(true); }},
+        {"disabled", [&] { over.setEnabled(false); }},
+        {"enabled", [&] { over.setEnabled(true); }},
+        {"parent turned off", [&] { panel.setActive(false); }},
+        {"parent turned on", [&] { panel.setActive(true); }},
+        {"drawn first", [&] { panel.transform().setSiblingIndex(0); }},
+        {"drawn last", [&] { panel.transform().setSiblingIndex(5); }},
+        {"graphic added on top",
+         [&] {
+             added = &image("Added", hud, {100, 50}, {300, 100}).gameObject();
+         }},
+        {"its graphic removed", [&] { world.destroy(*added->getComponent<Image>()); }},
+        {"a graphic added to its object", [&] { added->addComponent<Image>(); }},
+        {"under another canvas", [&] { under.transform().setParent(&menu.transform(), false); }},
+        {"back", [&] { under.transform().setParent(&hud.transform(), false); }},
+        {"object destroyed", [&] { world.destroy(side.gameObject()); }},
+        {"canvas turned off", [&] { hud.setActive(false); }},
+        {"canvas turned on", [&] { hud.setActive(true); }},
+        {"copied", [&] { world.instantiate(panel, &menu.transform()); }},
+    };
+    agrees("at first");
+    for (const Case& change : cases) {
+        SCOPED_TRACE(change.what);
+        change.change();
+        agrees("mid-frame");
+        step();
+        agrees("after a frame");
+    }
+}
+
 TEST_F(RectTransformTest, MovingTheTransformBecomesTheAnchoredPosition) {
     // The crosshair is placed by its world position in screen pixels.
     GameObject& c = canvas("Canvas");
