@@ -2,8 +2,8 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
+#include "app/program_folder.h"
 #include "app/window_commands.h"
 #include "engine/platform/desktop_display.h"
 
@@ -11,17 +11,9 @@ namespace Kelvane::App {
 
 namespace {
 
-namespace fs = std::filesystem;
-
-fs::path windowProgram() {
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return (ec ? fs::path(".") : self.parent_path()) / kWindowProgramName;
-}
-
 // Returns only when the windowed program cannot be started: the reason.
 std::string execWindowProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    const std::string program = windowProgram().string();
+    const std::string program = besideThisProgram(kWindowProgramName).string();
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;

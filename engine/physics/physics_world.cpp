@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/physics/bullet_side.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
 #include "engine/physics/rigid_body.h"
@@ -41,8 +42,10 @@ PhysicsWorld::~PhysicsWorld() {
     if (world_.service<PhysicsWorld>() == this) world_.setService<PhysicsWorld>(nullptr);
 }
 
+void PhysicsWorld::ImplDeleter::operator()(Impl* impl) const { detail::bulletSide().destroy(impl); }
+
 PhysicsWorld::Impl& PhysicsWorld::impl() {
-    if (!impl_) impl_ = std::make_unique<Impl>(world_, settings_);
+    if (!impl_) impl_.reset(detail::bulletSide().make(world_, settings_));
     return *impl_;
 }
 
@@ -50,13 +53,13 @@ Vec3 PhysicsWorld::gravity() const { return settings_.gravity; }
 
 void PhysicsWorld::setGravity(Vec3 gravity) {
     settings_.gravity = gravity;
-    if (impl_) impl_->setGravity(gravity);
+    if (impl_) detail::bulletSide().setGravity(*impl_, gravity);
 }
 
 void PhysicsWorld::setFixedTimeStep(float seconds) {
     if (!(seconds > 0) || !std::isfinite(seconds)) return;
     settings_.fixedTimeStep = seconds;
-    if (impl_) impl_->setFixedStep(seconds);
+    if (impl_) detail::bulletSide().setFixedStep(*impl_, seconds);
 }
 
 std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance, TriggerHits triggers) {
@@ -65,15 +68,16 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
 
 std::optional<RaycastHit> PhysicsWorld::firstHit(const Ray& ray, float maxDistance, TriggerHits triggers, bool sync) {
     if (!impl_) return std::nullopt;
-    const auto& found =
-        impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, false, sync);
+    const auto& found = detail::bulletSide().castRay(*impl_, ray.origin, ray.direction, maxDistance,
+                                                     triggers == TriggerHits::Collide, false, sync);
     if (found.empty()) return std::nullopt;
     return toHit(found.front(), ray.origin, glm::normalize(ray.direction));
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, TriggerHits triggers) {
     if (!impl_) return {};
-    const auto& found = impl_->castRay(ray.origin, ray.direction, maxDistance, triggers == TriggerHits::Collide, true);
+    const auto& found = detail::bulletSide().castRay(*impl_, ray.origin, ray.direction, maxDistance,
+                                                     triggers == TriggerHits::Collide, true, true);
     std::vector<RaycastHit> hits;
     hits.reserve(found.size());
     for (const auto& f : found) hits.push_back(toHit(f, ray.origin, glm::normalize(ray.direction)));
@@ -89,7 +93,7 @@ std::optional<RaycastHit> PhysicsWorld::linecast(Vec3 from, Vec3 to, TriggerHits
 }
 
 void PhysicsWorld::syncTransforms() {
-    if (impl_) impl_->sync(false);
+    if (impl_) detail::bulletSide().sync(*impl_, false);
 }
 
 std::size_t PhysicsWorld::colliderCount() const { return impl_ ? impl_->colliders.size() : 0; }
@@ -97,7 +101,7 @@ std::size_t PhysicsWorld::bodyCount() const { return impl_ ? impl_->bodies.size(
 
 void PhysicsWorld::simulateStep() {
     if (!impl_) return;  // nothing has joined: a step moves and finds nothing
-    for (auto& entry : impl_->step()) {
+    for (auto& entry : detail::bulletSide().step(*impl_)) {
         // An earlier handler may have destroyed or switched off either one.
         Collider* trigger = entry.trigger.get();
         Collider* other = entry.other.get();
@@ -120,15 +124,15 @@ void PhysicsWorld::physicsStep(World& world) {
     if (accumulated_ >= step) accumulated_ = 0;  // too far behind: drop the rest
 }
 
-void PhysicsWorld::add(Collider& collider) { impl().addCollider(collider); }
-void PhysicsWorld::add(RigidBody& body) { impl().addBody(body); }
+void PhysicsWorld::add(Collider& collider) { detail::bulletSide().addCollider(impl(), collider); }
+void PhysicsWorld::add(RigidBody& body) { detail::bulletSide().addBody(impl(), body); }
 
 void PhysicsWorld::remove(Collider& collider) {
-    if (impl_) impl_->removeCollider(collider);
+    if (impl_) detail::bulletSide().removeCollider(*impl_, collider);
 }
 
 void PhysicsWorld::remove(RigidBody& body) {
-    if (impl_) impl_->removeBody(body);
+    if (impl_) detail::bulletSide().removeBody(*impl_, body);
 }
 
 }  // namespace Kelvane::Engine

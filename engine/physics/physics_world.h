@@ -122,10 +122,15 @@ private:
     // holds a collider (listing or checking scenes) should not pay.
     Impl& impl();
 
+    // Freed by the Bullet side that made it (see bullet_side.h).
+    struct ImplDeleter {
+        void operator()(Impl* impl) const;
+    };
+
     World& world_;
     PhysicsSettings settings_;
     double accumulated_ = 0;
-    std::unique_ptr<Impl> impl_;
+    std::unique_ptr<Impl, ImplDeleter> impl_;
 };
 
 }  // namespace Kelvane::Engine

@@ -1,6 +1,7 @@
 #include "engine/physics/rigid_body.h"
 
 #include "engine/physics/bullet_math.h"
+#include "engine/physics/bullet_side.h"
 #include "engine/physics/physics_proxies.h"
 #include "engine/physics/physics_world.h"
 
@@ -42,7 +43,7 @@ void RigidBody::setVelocity(Vec3 v) {
     velocity_ = v;
     if (!proxy_ || proxy_->kinematic) return;
     proxy_->rigid->setLinearVelocity(detail::toBullet(v));
-    proxy_->rigid->activate(true);
+    detail::bulletSide().activate(*proxy_->rigid, true);
 }
 
 Vec3 RigidBody::angularVelocity() const {
@@ -54,7 +55,7 @@ void RigidBody::setAngularVelocity(Vec3 w) {
     angularVelocity_ = w;
     if (!proxy_ || proxy_->kinematic) return;
     proxy_->rigid->setAngularVelocity(detail::toBullet(w));
-    proxy_->rigid->activate(true);
+    detail::bulletSide().activate(*proxy_->rigid, true);
 }
 
 void RigidBody::addForce(Vec3 force, ForceMode mode) {

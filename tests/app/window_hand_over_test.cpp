@@ -1,7 +1,8 @@
 // `kelvane` links no window, GL or audio library: its headless commands map
 // none, and `play` in a window and `shot` are handed over to
 // `kelvane-window` beside it. The sound decoding library is loaded when the
-// first sound is read.
+// first sound is read, the physics module with Bullet when the first
+// collider joins a physics world.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -29,6 +30,11 @@ std::string mappedLibraries(const std::vector<std::string>& args) {
     return runProgramAt("/usr/bin/env", command).err;
 }
 
+// The list is the program's own: the loader read what the program needs.
+bool listsTheProgram(const std::string& mapped) {
+    return mapped.find("needed by " + kelvanePath()) != std::string::npos;
+}
+
 TEST(KelvaneHeadless, TheHeadlessCommandsMapNoWindowGlOrAudioLibrary) {
     const std::vector<std::vector<std::string>> commands = {
         {"scenes"},
@@ -38,8 +44,7 @@ TEST(KelvaneHeadless, TheHeadlessCommandsMapNoWindowGlOrAudioLibrary) {
     };
     for (const auto& command : commands) {
         const std::string mapped = mappedLibraries(command);
-        // The list is the program's own: the physics library is one only it maps.
-        ASSERT_NE(mapped.find("file=libBulletCollision"), std::string::npos) << command[0] << ":\n" << mapped;
+        ASSERT_TRUE(listsTheProgram(mapped)) << command[0] << ":\n" << mapped;
         for (const char* library : kWindowLibraries)
             EXPECT_EQ(mapped.find(std::string("file=") + library), std::string::npos)
                 << command[0] << " maps " << library;
@@ -49,7 +54,7 @@ TEST(KelvaneHeadless, TheHeadlessCommandsMapNoWindowGlOrAudioLibrary) {
 TEST(KelvaneHeadless, TheSoundLibraryIsLoadedOnlyWhenASoundIsRead) {
     for (const std::vector<std::string>& command : {std::vector<std::string>{"help"}, {"scenes"}}) {
         const std::string mapped = mappedLibraries(command);
-        ASSERT_NE(mapped.find("file=libBulletCollision"), std::string::npos) << command[0] << ":\n" << mapped;
+        ASSERT_TRUE(listsTheProgram(mapped)) << command[0] << ":\n" << mapped;
         EXPECT_EQ(mapped.find("file=libsndfile"), std::string::npos) << command[0] << ":\n" << mapped;
         EXPECT_EQ(mapped.find("file=libvorbis"), std::string::npos) << command[0] << ":\n" << mapped;
     }
@@ -77,6 +82,52 @@ TEST(KelvaneHeadless, WithoutAUsableSoundLibraryTheErrorNamesIt) {
     // Commands that read no sound are not held up by it.
     ProgramResult listed = runKelvane({"scenes"});
     EXPECT_EQ(listed.status, 0) << listed.err;
+}
+
+TEST(KelvaneHeadless, ThePhysicsModuleAndBulletAreLoadedOnlyWhenAColliderJoins) {
+    // Listing scenes and checking a level build no physics world with colliders.
+    for (const std::vector<std::string>& command :
+         {std::vector<std::string>{"help"}, {"scenes"}, {"check", "content/levels/demo.json"}}) {
+        const std::string mapped = mappedLibraries(command);
+        ASSERT_TRUE(listsTheProgram(mapped)) << command[0] << ":\n" << mapped;
+        EXPECT_EQ(mapped.find("kelvane-physics.so"), std::string::npos) << command[0] << ":\n" << mapped;
+        EXPECT_EQ(mapped.find("file=libBullet"), std::string::npos) << command[0] << ":\n" << mapped;
+        EXPECT_EQ(mapped.find("file=libLinearMath"), std::string::npos) << command[0] << ":\n" << mapped;
+    }
+    // The demo level's colliders bring them in.
+    const std::string played = mappedLibraries({"run", "Demo", "--autoplay", "--seconds", "1"});
+    EXPECT_NE(played.find("/kelvane-physics.so [0];  dynamically loaded by"), std::string::npos) << played;
+    EXPECT_NE(played.find("file=libBulletCollision.so"), std::string::npos) << played;
+}
+
+TEST(KelvaneHeadless, WithoutAUsablePhysicsModuleTheErrorNamesIt) {
+    struct Case {
+        const char* folder;
+        bool emptyModule;  // a broken install: a module file the loader cannot use
+        const char* reason;
+    };
+    for (const Case& c : {Case{"no_physics_module", false, "cannot open shared object file: No such file or directory"},
+                          Case{"broken_physics_module", true, "file too short"}}) {
+        const fs::path alone = fs::path(scratchFile(c.folder));
+        fs::create_directories(alone);
+        const fs::path program = alone / "kelvane";
+        fs::copy_file(kelvanePath(), program);
+        fs::permissions(program, fs::perms::owner_all);
+        const fs::path module = alone / "kelvane-physics.so";
+        if (c.emptyModule) std::ofstream(module).flush();
+
+        ProgramResult played = runProgramAt(program, {"run", "Demo", "--seconds", "1"});
+        EXPECT_EQ(played.status, 1) << c.folder;
+        EXPECT_NE(played.err.find("kelvane: the physics module " + module.string() +
+                                  " cannot be loaded: " + module.string() + ": " + c.reason),
+                  std::string::npos)
+            << played.err;
+
+        // Commands that simulate nothing are not held up by it.
+        EXPECT_EQ(runProgramAt(program, {"scenes"}).status, 0) << c.folder;
+        ProgramResult checked = runProgramAt(program, {"check", "content/levels/demo.json"});
+        EXPECT_EQ(checked.status, 0) << c.folder << ": " << checked.err;
+    }
 }
 
 TEST(KelvaneHeadless, AShotIsTakenByTheWindowedProgram) {
