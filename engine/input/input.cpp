@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/math/math.h"
 
@@ -17,6 +18,39 @@ Input::Input(World& world) : world_(world) { setMap(InputMap::builtIn()); }
 void Input::setMap(InputMap map) {
     map_ = std::move(map);
     named_.assign(map_.inputs().size(), NamedState{});
+    compileMap();
+    for (FoundName& f : found_) f = {};
+}
+
+void Input::addEdges(const ButtonBinding& b) {
+    switch (b.device) {
+        case ButtonBinding::Device::Key:
+            if (static_cast<int>(b.key) < kKeyCount) edges_.push_back(&keys_[static_cast<int>(b.key)]);
+            return;
+        case ButtonBinding::Device::Mouse:
+            if (b.mouseButton == 0) edges_.push_back(&touchButton_);
+            if (b.mouseButton >= 0 && b.mouseButton < kMouseButtonCount) edges_.push_back(&mouse_[b.mouseButton]);
+            return;
+        case ButtonBinding::Device::Pad:
+            if (static_cast<int>(b.padButton) >= kPadButtonCount) return;
+            for (int p = 0; p < kMaxPads; ++p)
+                if (b.pad == kAnyPad || b.pad == p) edges_.push_back(&padButtons_[p][static_cast<int>(b.padButton)]);
+            return;
+    }
+}
+
+void Input::compileMap() {
+    compiled_.clear();
+    edges_.clear();
+    for (const InputDef& def : map_.inputs()) {
+        CompiledInput c;
+        c.first = edges_.size();
+        for (const ButtonBinding& b : def.buttons) addEdges(b);
+        c.negative = edges_.size();
+        for (const ButtonBinding& b : def.negativeButtons) addEdges(b);
+        c.end = edges_.size();
+        compiled_.push_back(c);
+    }
 }
 
 bool Input::loadMap(const std::filesystem::path& file) {
@@ -51,23 +85,32 @@ void Input::beginFrame(World& world) {
 }
 
 void Input::startFrame() {
-    for (Edge& k : keys_) k.wentDown = false;
-    for (Edge& m : mouse_) m.wentDown = false;
-    touchButton_.wentDown = false;
-    for (auto& pad : padButtons_)
-        for (Edge& b : pad) b.wentDown = false;
+    if (wentDownSinceStart_) {
+        for (Edge& k : keys_) k.wentDown = false;
+        for (Edge& m : mouse_) m.wentDown = false;
+        touchButton_.wentDown = false;
+        for (auto& pad : padButtons_)
+            for (Edge& b : pad) b.wentDown = false;
+        wentDownSinceStart_ = false;
+    }
     for (int i = 0; i < kMouseButtonCount; ++i) mousePrev_[i] = mouseHeld_[i];
     mouseDelta_ = {0, 0};
     wheel_ = 0;
     std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended; });
     for (Touch& t : touches_) t.phase = TouchPhase::Stationary;
-    for (NamedState& s : named_) s.scriptTapped = false;
+    if (tappedSinceStart_) {
+        for (NamedState& s : named_) s.scriptTapped = false;
+        tappedSinceStart_ = false;
+    }
 }
 
 void Input::apply(const InputEvent& e) {
     using T = InputEvent::Type;
-    auto press = [](Edge& edge) {
-        if (!edge.down) edge.wentDown = true;  // key repeats are not new presses
+    auto press = [this](Edge& edge) {
+        if (!edge.down) {
+            edge.wentDown = true;  // key repeats are not new presses
+            wentDownSinceStart_ = true;
+        }
         edge.down = true;
     };
     switch (e.type) {
@@ -116,7 +159,7 @@ void Input::apply(const InputEvent& e) {
             break;
         case T::NamedPress:
             if (NamedState* s = namedForEvent(e.name)) {
-                if (!s->scriptHeld) s->scriptTapped = true;
+                if (!s->scriptHeld) s->scriptTapped = tappedSinceStart_ = true;
                 s->scriptHeld = true;
             }
             break;
@@ -158,7 +201,7 @@ void Input::applyTouch(const InputEvent& e) {
                 primaryTouch_ = e.touchId;
                 if (touchMouse_) {
                     pointer_ = at;
-                    if (!touchButton_.down) touchButton_.wentDown = true;
+                    if (!touchButton_.down) touchButton_.wentDown = wentDownSinceStart_ = true;
                     touchButton_.down = true;
                 }
             }
@@ -203,31 +246,7 @@ void Input::update(float dt) {
         mousePressed_[i] = !mousePrev_[i] && (mouseHeld_[i] || wentDown);
         mouseReleased_[i] = (mousePrev_[i] || mousePressed_[i]) && !mouseHeld_[i];
     }
-    for (std::size_t i = 0; i < named_.size(); ++i) updateNamed(map_.inputs()[i], named_[i], dt);
-}
-
-bool Input::bindingDown(const ButtonBinding& b, bool& wentDown) const {
-    auto check = [&](const Edge& e) {
-        wentDown = wentDown || e.wentDown;
-        return e.down;
-    };
-    switch (b.device) {
-        case ButtonBinding::Device::Key:
-            return check(keys_[static_cast<int>(b.key)]);
-        case ButtonBinding::Device::Mouse:
-            if (b.mouseButton == 0) {
-                bool down = check(touchButton_);
-                return check(mouse_[0]) || down;
-            }
-            return b.mouseButton > 0 && b.mouseButton < kMouseButtonCount && check(mouse_[b.mouseButton]);
-        case ButtonBinding::Device::Pad: {
-            bool down = false;
-            for (int p = 0; p < kMaxPads; ++p)
-                if (b.pad == kAnyPad || b.pad == p) down = check(padButtons_[p][static_cast<int>(b.padButton)]) || down;
-            return down;
-        }
-    }
-    return false;
+    for (std::size_t i = 0; i < named_.size(); ++i) updateNamed(map_.inputs()[i], compiled_[i], named_[i], dt);
 }
 
 float Input::padValue(int pad, PadAxis axis) const {
@@ -263,12 +282,14 @@ float Input::analogValue(const AxisBinding& a) const {
     return a.invert ? -v : v;
 }
 
-void Input::updateNamed(const InputDef& def, NamedState& s, float dt) {
+void Input::updateNamed(const InputDef& def, const CompiledInput& c, NamedState& s, float dt) {
     bool wentDown = s.scriptTapped;
     bool plus = false, minus = false;
-    for (const ButtonBinding& b : def.buttons) plus = bindingDown(b, wentDown) || plus;
-    bool ignoredEdge = false;
-    for (const ButtonBinding& b : def.negativeButtons) minus = bindingDown(b, ignoredEdge) || minus;
+    for (std::size_t i = c.first; i < c.negative; ++i) {
+        plus = plus || edges_[i]->down;
+        wentDown = wentDown || edges_[i]->wentDown;
+    }
+    for (std::size_t i = c.negative; i < c.end; ++i) minus = minus || edges_[i]->down;
 
     float analog = 0;
     bool analogHeld = false;
@@ -299,8 +320,15 @@ void Input::updateNamed(const InputDef& def, NamedState& s, float dt) {
 
 const Input::NamedState* Input::state(std::string_view name) const {
     const auto& inputs = map_.inputs();
+    const std::uint64_t where = (reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size()) * 0x9E3779B97F4A7C15u;
+    FoundName& f = found_[where >> 56];
+    if (f.data == name.data() && f.size == name.size() && f.index < inputs.size() && inputs[f.index].name == name)
+        return &named_[f.index];
     for (std::size_t i = 0; i < inputs.size(); ++i)
-        if (inputs[i].name == name) return &named_[i];
+        if (inputs[i].name == name) {
+            f = {name.data(), name.size(), i};
+            return &named_[i];
+        }
     reportUnknown(name, "read");
     return nullptr;
 }
@@ -354,17 +382,6 @@ bool Input::mouseButtonPressed(int button) const {
 }
 bool Input::mouseButtonReleased(int button) const {
     return button >= 0 && button < kMouseButtonCount && mouseReleased_[button];
-}
-bool Input::keyHeld(Key key) const { return static_cast<int>(key) < kKeyCount && keys_[static_cast<int>(key)].down; }
-bool Input::keyPressed(Key key) const {
-    return static_cast<int>(key) < kKeyCount && keys_[static_cast<int>(key)].wentDown;
-}
-float Input::padAxisValue(int pad, PadAxis axis) const {
-    return validPad(pad) && static_cast<int>(axis) < kPadAxisCount ? padAxes_[pad][static_cast<int>(axis)] : 0.0f;
-}
-bool Input::padButtonHeld(int pad, PadButton button) const {
-    return validPad(pad) && static_cast<int>(button) < kPadButtonCount &&
-           padButtons_[pad][static_cast<int>(button)].down;
 }
 
 }  // namespace Kelvane::Engine

@@ -43,6 +43,9 @@ class Input : public WorldSystem {
 public:
     // Logs into the world's log; starts with the built-in map.
     explicit Input(World& world);
+    // The compiled map points into this object's own device state.
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
     // The map. loadMap logs every problem of the file (see input_map.h) and
     // answers whether the file was read without any; mapErrors() keeps
@@ -71,10 +74,19 @@ public:
     bool mouseButtonHeld(int button) const;
     bool mouseButtonPressed(int button) const;
     bool mouseButtonReleased(int button) const;
-    bool keyHeld(Key key) const;
-    bool keyPressed(Key key) const;
-    float padAxisValue(int pad, PadAxis axis) const;
-    bool padButtonHeld(int pad, PadButton button) const;
+    bool keyHeld(Key key) const { return static_cast<int>(key) < kKeyCount && keys_[static_cast<int>(key)].down; }
+    bool keyPressed(Key key) const {
+        return static_cast<int>(key) < kKeyCount && keys_[static_cast<int>(key)].wentDown;
+    }
+    float padAxisValue(int pad, PadAxis axis) const {
+        return pad >= 0 && pad < kMaxPads && static_cast<int>(axis) < kPadAxisCount
+                   ? padAxes_[pad][static_cast<int>(axis)]
+                   : 0.0f;
+    }
+    bool padButtonHeld(int pad, PadButton button) const {
+        return pad >= 0 && pad < kMaxPads && static_cast<int>(button) < kPadButtonCount &&
+               padButtons_[pad][static_cast<int>(button)].down;
+    }
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     // Touch `index` (0 .. touchCount()-1); any other index reads as an ended touch at the pointer.
@@ -99,12 +111,28 @@ private:
         float raw = 0, smoothed = 0, digital = 0;  // digital: the smoothed button part
     };
 
+    // A named input's buttons as the device edges they read (a binding to
+    // any pad is one edge per pad, the primary mouse button also the
+    // finger's): edges_[first, negative) count for it, [negative, end)
+    // against it. Worked out when the map is set.
+    struct CompiledInput {
+        std::size_t first = 0, negative = 0, end = 0;
+    };
+    // The last place a name was found, by where its text lies (callers
+    // mostly pass the same literals); a hit is confirmed by comparing names.
+    struct FoundName {
+        const char* data = nullptr;
+        std::size_t size = 0;
+        std::size_t index = 0;
+    };
+
+    void compileMap();
+    void addEdges(const ButtonBinding& b);
     void startFrame();
     void apply(const InputEvent& e);
     void applyTouch(const InputEvent& e);
     void update(float dt);
-    void updateNamed(const InputDef& def, NamedState& s, float dt);
-    bool bindingDown(const ButtonBinding& b, bool& wentDown) const;
+    void updateNamed(const InputDef& def, const CompiledInput& c, NamedState& s, float dt);
     float analogValue(const AxisBinding& a) const;
     float padValue(int pad, PadAxis axis) const;
     const NamedState* state(std::string_view name) const;
@@ -114,7 +142,10 @@ private:
     World& world_;
     InputMap map_;
     std::vector<std::string> mapErrors_;
-    std::vector<NamedState> named_;  // parallel to map_.inputs()
+    std::vector<NamedState> named_;        // parallel to map_.inputs()
+    std::vector<CompiledInput> compiled_;  // parallel to map_.inputs()
+    std::vector<const Edge*> edges_;
+    mutable FoundName found_[256];  // by the top eight bits of a hash
     std::vector<InputSource*> sources_;
     std::vector<InputEvent> posted_;
     std::vector<InputEvent> events_;  // reused every frame
@@ -131,6 +162,10 @@ private:
     Vec2 pointer_{0, 0};
     Vec2 mouseDelta_{0, 0};
     float wheel_ = 0;
+    // Whether an edge went down or a script tapped a name since the frame
+    // began, so the next frame start has those flags to clear.
+    bool wentDownSinceStart_ = false;
+    bool tappedSinceStart_ = false;
 
     std::vector<Touch> touches_;
     std::vector<int> ignoredTouches_;

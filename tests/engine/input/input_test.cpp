@@ -272,3 +272,37 @@ TEST_F(InputTest, PadDisconnectReleasesItsButtonsAndCentresItsSticks) {
 }
 
 }  // namespace
+
+// Names are read through whatever text the caller holds: a setting whose text
+// changes in place (same place, same length), and a map set anew, read the
+// input the text names now.
+TEST_F(InputTest, ANameReadsTheInputItNamesNowWhereverItsTextLies) {
+    useScript(
+        "{\"frame\": 1, \"keyDown\": \"left ctrl\"}\n"
+        "{\"frame\": 1, \"axis\": \"Horizontal\", \"value\": 1}\n");
+    driver.step();
+    std::string button = "Fire1";
+    EXPECT_TRUE(input.buttonHeld(button));
+    button = "Fire2";
+    EXPECT_FALSE(input.buttonHeld(button));
+    button = "Fire1";
+    EXPECT_TRUE(input.buttonHeld(button));
+    std::string axis = "Vertical";
+    EXPECT_EQ(input.axisRaw(axis), 0.0f);
+    axis = "Horizont";
+    EXPECT_EQ(input.axisRaw(axis), 0.0f);  // not in the map
+    EXPECT_EQ(world.log().count(LogLevel::Error), 1u);
+    axis = "Horizontal";
+    EXPECT_EQ(input.axisRaw(axis), 1.0f);
+
+    InputMap map;
+    map.set({.name = "Fire2"});
+    map.set({.name = "Fire1", .buttons = {ButtonBinding::ofKey(Key::LeftCtrl)}});
+    input.setMap(map);
+    button = "Fire1";
+    EXPECT_FALSE(input.buttonHeld(button));  // a new map starts released
+    driver.step();
+    EXPECT_TRUE(input.buttonHeld(button));  // the key is still down
+    EXPECT_FALSE(input.buttonHeld("Fire2"));
+    EXPECT_FALSE(input.hasInput("Horizontal"));
+}
