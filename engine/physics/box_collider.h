@@ -7,7 +7,10 @@ namespace Kelvane::Engine {
 class BoxCollider : public Collider {
     KLV_COMPONENT(BoxCollider, Collider)
 public:
-    Vec3 size{1, 1, 1};
+    ColliderField<Vec3> size{this, Vec3(1, 1, 1)};
+
+    BoxCollider() = default;
+    BoxCollider(const BoxCollider& other) : Collider(other), size(this, other.size) {}
 
     ColliderShape shape() const override;
     static void describe(ClassBuilder<BoxCollider>& c);

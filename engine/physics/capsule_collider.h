@@ -9,9 +9,13 @@ namespace Kelvane::Engine {
 class CapsuleCollider : public Collider {
     KLV_COMPONENT(CapsuleCollider, Collider)
 public:
-    float radius = 0.5f;
-    float height = 2;
-    int direction = 1;
+    ColliderField<float> radius{this, 0.5f};
+    ColliderField<float> height{this, 2.0f};
+    ColliderField<int> direction{this, 1};
+
+    CapsuleCollider() = default;
+    CapsuleCollider(const CapsuleCollider& other)
+        : Collider(other), radius(this, other.radius), height(this, other.height), direction(this, other.direction) {}
 
     ColliderShape shape() const override;
     static void describe(ClassBuilder<CapsuleCollider>& c);

@@ -19,11 +19,17 @@ RigidBody* Collider::attachedRigidBody() const {
 }
 
 Collider::Collider() = default;
-Collider::Collider(const Collider& other) : Component(other), isTrigger(other.isTrigger), center(other.center) {}
+Collider::Collider(const Collider& other)
+    : Component(other), isTrigger(this, other.isTrigger), center(this, other.center) {}
 Collider::~Collider() = default;
 
 void Collider::onActivated() {
     if (PhysicsWorld* physics = PhysicsWorld::of(world())) physics->add(*this);
+}
+
+void detail::colliderFieldWritten(Collider& c) {
+    if (!c.proxy_) return;  // read whole when it joins
+    if (PhysicsWorld* physics = PhysicsWorld::of(c.world())) physics->written(c);
 }
 
 void Collider::onDeactivated() {

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "engine/core/core.h"
+#include "engine/physics/collider_field.h"
 #include "engine/physics/collider_shape.h"
 
 namespace Kelvane::Engine {
@@ -31,8 +32,8 @@ struct ColliderProxy;
 class Collider : public Component {
     KLV_COMPONENT(Collider, Component)
 public:
-    bool isTrigger = false;
-    Vec3 center{0, 0, 0};
+    ColliderField<bool> isTrigger{this, false};
+    ColliderField<Vec3> center{this, Vec3(0, 0, 0)};
 
     // The rigid body this collider belongs to: the nearest on its object or
     // an ancestor, or null.
@@ -65,6 +66,7 @@ protected:
 
 private:
     friend class PhysicsWorld;
+    friend void detail::colliderFieldWritten(Collider& collider);
     detail::ColliderProxy* proxy_ = nullptr;
     // While out of the physics world: its record there, with the Bullet
     // object and shape, taken back when the collider returns (a revived

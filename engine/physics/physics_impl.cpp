@@ -5,6 +5,7 @@
 
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/mesh_collider.h"
 #include "engine/physics/rigid_body.h"
 #include "engine/geometry/primitive_mesh.h"
 
@@ -107,7 +108,10 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     p.index = colliders.size();
     c.proxy_ = &p;
     colliders.push_back(std::move(owned));
-    colliderOf.push_back(&c);
+    if (componentAs<MeshCollider>(&c)) {
+        p.polledAt = polled.size();
+        polled.push_back(&p);
+    }
     p.freshAt = fresh.size();
     fresh.push_back(&p);
     markMoved(p);
@@ -130,18 +134,22 @@ void PhysicsWorld::Impl::removeCollider(Collider& c) {
     if (p->freshAt != ColliderProxy::kUnlisted) fresh[p->freshAt] = nullptr;
     if (p->movedAt != ColliderProxy::kUnlisted) movedProxies[p->movedAt] = nullptr;
     if (p->queryStaleAt != ColliderProxy::kUnlisted) queryStale[p->queryStaleAt] = nullptr;
+    if (p->writtenAt != ColliderProxy::kUnlisted) written[p->writtenAt] = nullptr;
+    if (p->polledAt != ColliderProxy::kUnlisted) {
+        polled[p->polledAt] = polled.back();
+        polled[p->polledAt]->polledAt = p->polledAt;
+        polled.pop_back();
+    }
     leaveQueries(*p);
     removedIds.push_back(p->id);
     removedInside += p->insideCount;
     const std::size_t at = p->index;
     if (at + 1 != colliders.size()) {
         std::swap(colliders[at], colliders.back());
-        std::swap(colliderOf[at], colliderOf.back());
         colliders[at]->index = at;
     }
     c.kept_ = std::move(colliders.back());
     colliders.pop_back();
-    colliderOf.pop_back();
     structureChanged = true;
     if (colliders.empty() && bodies.empty()) emptyBroadphase();
 }
@@ -214,21 +222,25 @@ bool PhysicsWorld::Impl::shapeChanged(const ColliderProxy& p) const {
     return c.isTrigger != p.trigger || c.shape() != p.shape;
 }
 
-// Collider fields are plain members that code may set at any time, so each
-// step compares every collider's shape with the one built. The colliders lie
-// all over the heap: each is fetched a few places ahead of its compare.
+// Before a step, a collider's shape is compared with the one built when code
+// assigned one of its fields since (ColliderField lists it), and every step
+// for mesh colliders, whose triangles other components give. In the order of
+// `colliders`, as a pass over every collider would meet them.
 void PhysicsWorld::Impl::pollShapes() {
-    constexpr std::size_t kAhead = 8;
-    const std::size_t n = colliders.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        if (i + kAhead < n) {
-            const Collider* ahead = colliderOf[i + kAhead];
-            __builtin_prefetch(ahead);
-            __builtin_prefetch(&ahead->center);
-            __builtin_prefetch(colliders[i + kAhead].get());
+    toCompare.clear();
+    for (ColliderProxy* p : written)
+        if (p) {
+            p->writtenAt = ColliderProxy::kUnlisted;
+            toCompare.push_back(p);
         }
-        if (shapeChanged(*colliders[i])) refresh(*colliders[i]);
-    }
+    written.clear();
+    toCompare.insert(toCompare.end(), polled.begin(), polled.end());
+    if (toCompare.empty()) return;
+    std::sort(toCompare.begin(), toCompare.end(),
+              [](const ColliderProxy* a, const ColliderProxy* b) { return a->index < b->index; });
+    toCompare.erase(std::unique(toCompare.begin(), toCompare.end()), toCompare.end());
+    for (ColliderProxy* p : toCompare)
+        if (shapeChanged(*p)) refresh(*p);
 }
 
 void PhysicsWorld::Impl::refresh(ColliderProxy& p) {

@@ -97,7 +97,6 @@ struct PhysicsWorld::Impl {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     std::vector<std::unique_ptr<detail::ColliderProxy>> colliders;
-    std::vector<const Collider*> colliderOf;  // beside colliders: what the shape poll reads
     std::vector<std::unique_ptr<detail::BodyProxy>> bodies;
     detail::SteppingWorld dynamics{&dispatcher, &broadphase, &solver, &configuration, bodies};
     btEmptyShape emptyShape;
@@ -110,7 +109,19 @@ struct PhysicsWorld::Impl {
     // code usually sets them right after adding the component. Entries of
     // colliders that left meanwhile are null.
     std::vector<detail::ColliderProxy*> fresh;
-    std::vector<detail::ColliderProxy*> triggers;  // standalone triggers in the world
+    // Assigned a field since the last step (ColliderField); null for ones
+    // that left since.
+    std::vector<detail::ColliderProxy*> written;
+    void markWritten(detail::ColliderProxy& p) {
+        if (p.writtenAt != detail::ColliderProxy::kUnlisted) return;
+        p.writtenAt = written.size();
+        written.push_back(&p);
+    }
+    // Colliders whose shape comes from other components too (a mesh
+    // collider's triangles from its object's renderer): compared every step.
+    std::vector<detail::ColliderProxy*> polled;
+    std::vector<detail::ColliderProxy*> toCompare;  // scratch of the shape pass
+    std::vector<detail::ColliderProxy*> triggers;   // standalone triggers in the world
     bool triggersChanged = true;
     std::uint64_t nextId = 1;
     std::size_t joinedSinceTidy = 0;  // colliders added since the broadphase was rebuilt

@@ -66,6 +66,10 @@ struct ColliderProxy {
     static constexpr std::size_t kUnlisted = static_cast<std::size_t>(-1);
     std::size_t freshAt = kUnlisted;
     std::size_t movedAt = kUnlisted;
+    // Where it stands in Impl::written since code assigned one of its
+    // fields, and in Impl::polled when its shape is compared every step.
+    std::size_t writtenAt = kUnlisted;
+    std::size_t polledAt = kUnlisted;
     // Its place among what rays can hit (QueryTree slot, or ~0 while rays
     // cannot hit it), and in Impl::queryStale while its entry there is due
     // to be brought up to date.

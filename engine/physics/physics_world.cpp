@@ -135,4 +135,8 @@ void PhysicsWorld::remove(RigidBody& body) {
     if (impl_) detail::bulletSide().removeBody(*impl_, body);
 }
 
+void PhysicsWorld::written(Collider& collider) {
+    if (impl_ && collider.proxy_) impl_->markWritten(*collider.proxy_);
+}
+
 }  // namespace Kelvane::Engine

@@ -30,8 +30,10 @@
 // Queries see the current placements: moved colliders are brought in step
 // first. By default they skip triggers. A collider's fields (shape, center,
 // trigger flag) are read when it joins, again at the first query or step
-// after that (code sets them right after adding the component), and before
-// every step; a body's settings before every step.
+// after that (code sets them right after adding the component), and at the
+// next step after code assigns one (ColliderField); a mesh collider's
+// triangles, which other components give, before every step; a body's
+// settings before every step.
 #include <cstddef>
 #include <limits>
 #include <memory>
@@ -112,6 +114,9 @@ public:
     void remove(Collider& collider);
     void add(RigidBody& body);
     void remove(RigidBody& body);
+    // A field of a collider in this world was assigned: its shape is read
+    // again before the next step.
+    void written(Collider& collider);
 
     struct Impl;
 

@@ -7,7 +7,10 @@ namespace Kelvane::Engine {
 class SphereCollider : public Collider {
     KLV_COMPONENT(SphereCollider, Collider)
 public:
-    float radius = 0.5f;
+    ColliderField<float> radius{this, 0.5f};
+
+    SphereCollider() = default;
+    SphereCollider(const SphereCollider& other) : Collider(other), radius(this, other.radius) {}
 
     ColliderShape shape() const override;
     static void describe(ClassBuilder<SphereCollider>& c);
