@@ -80,6 +80,7 @@ struct PhysicsWorld::Impl {
         detail::ColliderProxy* proxy = nullptr;
         float distance = 0;
         Vec3 normal{0, 1, 0};
+        Collider* collider = nullptr;  // the proxy's, at hand
     };
     // Nearest first; the list is the world's own, reused by the next cast, so
     // a steady stream of rays allocates nothing.
@@ -157,9 +158,14 @@ struct PhysicsWorld::Impl {
     // with. An entry is brought up to date before the next query once its
     // collider's Bullet state changed (placed, reshaped, taken out, its body
     // moved or rebuilt).
-    struct QueryItem {
-        detail::ColliderProxy* proxy = nullptr;
+    // Each entry holds what the exact test of a box, ball or capsule and its
+    // hit read, so that a ray meeting its bounds touches this record only.
+    struct alignas(64) QueryItem {
         btTransform world;
+        detail::ScaledShape shape;
+        detail::ColliderProxy* proxy = nullptr;
+        Collider* collider = nullptr;
+        bool trigger = false;
     };
     detail::QueryTree queryTree;
     std::vector<QueryItem> queryItems;               // per QueryTree slot

@@ -43,6 +43,9 @@ ScaledShape grown(ScaledShape s, float by) {
     return s;
 }
 
+// The Bullet object that holds the collider's shape.
+const btCollisionObject* objectOf(const ColliderProxy& p) { return p.body ? p.body->rigid.get() : p.object.get(); }
+
 struct RayCollector : btCollisionWorld::RayResultCallback {
     using Found = PhysicsWorld::Impl::RayFound;
 
@@ -69,36 +72,38 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
     }
 
     // A box, ball or capsule: the exact entry point, in the shape's space.
-    std::optional<Found> convexHit(ColliderProxy& p, const btCollisionObject& object, const btTransform& world) const {
+    std::optional<Found> convexHit(const PhysicsWorld::Impl::QueryItem& item) const {
+        const btTransform& world = item.world;
         const Vec3 localOrigin = fromBullet(world.invXform(toBullet(origin)));
         const Vec3 localDirection = fromBullet(world.getBasis().transpose() * toBullet(direction));
-        const ScaledShape& shape = p.built.scaled;
+        const ScaledShape& shape = item.shape;
         if (auto entry = rayEnter(shape, localOrigin, localDirection))
-            return Found{&p, entry->distance, fromBullet(world.getBasis() * toBullet(entry->normal))};
+            return Found{item.proxy, entry->distance, fromBullet(world.getBasis() * toBullet(entry->normal)),
+                         item.collider};
         if (shapeContains(shape, localOrigin)) return std::nullopt;  // starts inside it
         const ScaledShape near = grown(shape, kGraze);
         if (!shapeContains(near, localOrigin) && !rayEnter(near, localOrigin, localDirection)) return std::nullopt;
         // A graze the exact test rounds away: take Bullet's answer.
+        ColliderProxy& p = *item.proxy;
         ShapeProbe probe;
         btCollisionWorld::rayTestSingle(btTransform(btQuaternion::getIdentity(), toBullet(origin)),
                                         btTransform(btQuaternion::getIdentity(), toBullet(origin + direction * length)),
-                                        const_cast<btCollisionObject*>(&object), p.built.shape.get(), world, probe);
+                                        const_cast<btCollisionObject*>(objectOf(p)), p.built.shape.get(), world, probe);
         if (!probe.hasHit()) return std::nullopt;
         btVector3 n = probe.inWorld ? probe.normal : world.getBasis() * probe.normal;
-        return Found{&p, probe.m_closestHitFraction * length, glm::normalize(fromBullet(n))};
+        return Found{&p, probe.m_closestHitFraction * length, glm::normalize(fromBullet(n)), p.collider};
     }
 
     // Every collider whose bounds the ray meets, from the query tree.
     float visit(const PhysicsWorld::Impl::QueryItem& item, float reach) {
-        ColliderProxy& p = *item.proxy;
-        if (p.trigger && !triggers) return reach;
-        const btCollisionObject* object = p.body ? p.body->rigid.get() : p.object.get();
-        if (p.built.scaled.kind == ShapeKind::Mesh) {
+        if (item.trigger && !triggers) return reach;
+        if (item.shape.kind == ShapeKind::Mesh) {
+            ColliderProxy& p = *item.proxy;
             btCollisionWorld::rayTestSingle(
                 btTransform(btQuaternion::getIdentity(), toBullet(origin)),
                 btTransform(btQuaternion::getIdentity(), toBullet(origin + direction * length)),
-                const_cast<btCollisionObject*>(object), p.built.shape.get(), item.world, *this);
-        } else if (auto hit = convexHit(p, *object, item.world); hit && hit->distance <= length) {
+                const_cast<btCollisionObject*>(objectOf(p)), p.built.shape.get(), item.world, *this);
+        } else if (auto hit = convexHit(item); hit && hit->distance <= length) {
             keep(*hit);
         }
         return all || found.empty() ? reach : found.front().distance;
@@ -106,7 +111,7 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 
     std::optional<Found> meshHit(ColliderProxy& p, const btTransform& world, const btCollisionWorld::LocalRayResult& r,
                                  int triangle) const {
-        Found f{&p, r.m_hitFraction * length, -direction};
+        Found f{&p, r.m_hitFraction * length, -direction, p.collider};
         const MeshData* mesh = p.mesh.get();
         if (mesh && triangle >= 0 && static_cast<std::size_t>(triangle) < mesh->triangleCount()) {
             const Vec3 s = p.built.scaled.meshScale;
@@ -228,7 +233,7 @@ void PhysicsWorld::Impl::placeForQueries(ColliderProxy& p) {
     } else {
         queryTree.update(p.querySlot, bounds);
     }
-    queryItems[p.querySlot] = {&p, placement};
+    queryItems[p.querySlot] = {placement, p.built.scaled, &p, p.collider, p.trigger};
 }
 
 void PhysicsWorld::Impl::leaveQueries(ColliderProxy& p) {

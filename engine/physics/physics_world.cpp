@@ -19,7 +19,7 @@ RaycastHit toHit(const PhysicsWorld::Impl::RayFound& f, Vec3 origin, Vec3 direct
     hit.distance = f.distance;
     hit.point = origin + direction * f.distance;
     hit.normal = f.normal;
-    hit.collider.reset(f.proxy->collider);
+    hit.collider.reset(f.collider);
     return hit;
 }
 }  // namespace

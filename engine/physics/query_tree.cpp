@@ -264,19 +264,17 @@ void QueryTree::build(std::uint32_t node, std::uint32_t* begin, std::uint32_t* e
 void QueryTree::setLane(std::uint32_t node) {
     const std::uint32_t at = laneOf_[node];
     if (at == kNone) return;
-    Wide& w = wide_[at / 4];
-    const std::uint32_t k = at % 4;
+    Wide& w = wide_[at / kWidth];
+    const std::uint32_t k = at % kWidth;
     const Node& n = nodes_[node];
     if (n.lo.x > n.hi.x) {  // nothing in it: a box no ray meets
-        w.lox[k] = w.loy[k] = w.loz[k] = w.hix[k] = w.hiy[k] = w.hiz[k] = kFar;
+        for (auto& row : w.box) row[k] = kFar;
         return;
     }
-    w.lox[k] = n.lo.x;
-    w.loy[k] = n.lo.y;
-    w.loz[k] = n.lo.z;
-    w.hix[k] = n.hi.x;
-    w.hiy[k] = n.hi.y;
-    w.hiz[k] = n.hi.z;
+    for (int a = 0; a < 3; ++a) {
+        w.box[a][k] = n.lo[a];
+        w.box[a + 3][k] = n.hi[a];
+    }
 }
 
 void QueryTree::widen() {
@@ -289,9 +287,9 @@ void QueryTree::widen() {
 // The wide node for inner node `node`: its children, split further (the
 // largest first) until there are four.
 std::uint32_t QueryTree::widen(std::uint32_t node) {
-    std::uint32_t lanes[4] = {nodes_[node].first, nodes_[node].first + 1, kNone, kNone};
+    std::uint32_t lanes[kWidth] = {nodes_[node].first, nodes_[node].first + 1};
     int used = 2;
-    while (used < 4) {
+    while (used < kWidth) {
         int widest = -1;
         float widestArea = -1;
         for (int k = 0; k < used; ++k) {
@@ -309,14 +307,14 @@ std::uint32_t QueryTree::widen(std::uint32_t node) {
     }
     const auto self = static_cast<std::uint32_t>(wide_.size());
     wide_.emplace_back();
-    for (int k = 0; k < 4; ++k) {
+    for (int k = 0; k < kWidth; ++k) {
         if (k >= used) {
             Wide& w = wide_[self];
-            w.lox[k] = w.loy[k] = w.loz[k] = w.hix[k] = w.hiy[k] = w.hiz[k] = kFar;
+            for (auto& row : w.box) row[k] = kFar;
             w.child[k] = kNone;
             continue;
         }
-        laneOf_[lanes[k]] = self * 4 + static_cast<std::uint32_t>(k);
+        laneOf_[lanes[k]] = self * kWidth + static_cast<std::uint32_t>(k);
         setLane(lanes[k]);
         const Node& n = nodes_[lanes[k]];
         const std::uint32_t item = n.count > 0 ? items_[n.first] : kNone;

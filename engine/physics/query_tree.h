@@ -10,6 +10,7 @@
 // removed one leaves a hole. The tree is built again, whole, once these
 // have piled up enough to spoil it.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -60,10 +61,12 @@ private:
     };
     // The tree as rays walk it: four children a node, their boxes side by
     // side so that one pass over the arrays tests all four. Each lane stands
-    // for a node of the binary tree; refits write through to it.
-    struct alignas(16) Wide {
-        float lox[4], loy[4], loz[4], hix[4], hiy[4], hiz[4];
-        std::uint32_t child[4];  // a Wide index, kLeafBit | a slot, or kNone
+    // for a node of the binary tree; refits write through to it. A node
+    // fills two whole cache lines.
+    static constexpr int kWidth = 4;
+    struct alignas(64) Wide {
+        float box[6][kWidth];         // rows: low x, y, z, high x, y, z
+        std::uint32_t child[kWidth];  // a Wide index, kLeafBit | a slot, or kNone
     };
     static constexpr std::uint32_t kLeafBit = 0x80000000u;
     static constexpr int kDeepest = 60;  // beyond this the tree is built again
@@ -87,7 +90,7 @@ private:
     std::vector<std::uint32_t> pending_;  // live slots not in the tree yet
     std::vector<Node> nodes_;             // nodes_[0] is the root
     std::vector<std::uint32_t> parent_;   // per node
-    std::vector<std::uint32_t> laneOf_;   // per node: 4 × Wide index + lane, or kNone
+    std::vector<std::uint32_t> laneOf_;   // per node: kWidth × Wide index + lane, or kNone
     std::vector<std::uint32_t> items_;    // the slot of each leaf; kNone for a hole
     std::vector<Wide> wide_;              // wide_[0] is the root, unless the root is a leaf
     std::vector<Vec3> centres_;           // scratch of the build
@@ -134,71 +137,101 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
     using query_tree_detail::enter;
     if (wideStale_) widen();
     const Vec3 inverse = query_tree_detail::inverseOf(direction);
-#if defined(__SSE2__)
-    const __m128 ox = _mm_set1_ps(origin.x), oy = _mm_set1_ps(origin.y), oz = _mm_set1_ps(origin.z);
-    const __m128 ix = _mm_set1_ps(inverse.x), iy = _mm_set1_ps(inverse.y), iz = _mm_set1_ps(inverse.z);
-#endif
     auto visitSlot = [&](std::uint32_t slot) {
         const Bounds& b = bounds_[slot];
         if (enter(b.lo, b.hi, origin, inverse, reach) <= reach) reach = visit(slot, reach);
     };
     for (std::uint32_t slot : pending_) visitSlot(slot);
     if (nodes_.empty()) return;
+    if (nodes_[0].count != 0) {
+        if (items_[nodes_[0].first] != kNone) visitSlot(items_[nodes_[0].first]);
+        return;
+    }
+    // Per axis the ray meets the low plane first when it runs towards +,
+    // the high one otherwise: the rows of Wide::box to read, so that no
+    // lane needs a min and max to order its two distances.
+    int nearRow[3], farRow[3];
+    for (int a = 0; a < 3; ++a) {
+        nearRow[a] = inverse[a] >= 0 ? a : a + 3;
+        farRow[a] = inverse[a] >= 0 ? a + 3 : a;
+    }
+#if defined(__SSE2__)
+    const __m128 ox = _mm_set1_ps(origin.x), oy = _mm_set1_ps(origin.y), oz = _mm_set1_ps(origin.z);
+    const __m128 ix = _mm_set1_ps(inverse.x), iy = _mm_set1_ps(inverse.y), iz = _mm_set1_ps(inverse.z);
+#endif
     struct Waiting {
         std::uint32_t code;  // as Wide::child
         float near;
     };
-    Waiting stack[3 * kDeepest + 8];
+    Waiting stack[(kWidth - 1) * kDeepest + 8];
     int top = 0;
-    if (nodes_[0].count == 0)
-        stack[top++] = {0, 0.0f};
-    else if (items_[nodes_[0].first] != kNone)
-        visitSlot(items_[nodes_[0].first]);
-    while (top > 0) {
-        const Waiting w = stack[--top];
-        if (w.near > reach) continue;
-        if (w.code & kLeafBit) {  // its box is the lane's, already met
-            reach = visit(w.code & ~kLeafBit, reach);
-            continue;
-        }
-        const Wide& node = wide_[w.code];
-        alignas(16) float near[4];
-        int hits = 0;
+    std::uint32_t code = 0;  // what is looked at now: the root first
+    for (;;) {
+        if (code & kLeafBit) {  // its box is the lane's, already met
+            reach = visit(code & ~kLeafBit, reach);
+        } else {
+            const Wide& node = wide_[code];
 #if defined(__SSE2__)
-        {
-            const __m128 zero = _mm_setzero_ps(), far = _mm_set1_ps(reach);
-            const __m128 x0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.lox), ox), ix);
-            const __m128 x1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hix), ox), ix);
-            const __m128 y0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.loy), oy), iy);
-            const __m128 y1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hiy), oy), iy);
-            const __m128 z0 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.loz), oz), iz);
-            const __m128 z1 = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.hiz), oz), iz);
-            const __m128 in =
-                _mm_max_ps(_mm_max_ps(_mm_min_ps(x0, x1), _mm_min_ps(y0, y1)), _mm_max_ps(_mm_min_ps(z0, z1), zero));
-            const __m128 out =
-                _mm_min_ps(_mm_min_ps(_mm_max_ps(x0, x1), _mm_max_ps(y0, y1)), _mm_min_ps(_mm_max_ps(z0, z1), far));
-            hits = _mm_movemask_ps(_mm_cmple_ps(in, out));
-            _mm_store_ps(near, in);
-        }
-#else
-        for (int k = 0; k < 4; ++k) {
-            const float x0 = (node.lox[k] - origin.x) * inverse.x, x1 = (node.hix[k] - origin.x) * inverse.x;
-            const float y0 = (node.loy[k] - origin.y) * inverse.y, y1 = (node.hiy[k] - origin.y) * inverse.y;
-            const float z0 = (node.loz[k] - origin.z) * inverse.z, z1 = (node.hiz[k] - origin.z) * inverse.z;
-            const float in = std::max(std::max(std::min(x0, x1), std::min(y0, y1)), std::max(std::min(z0, z1), 0.0f));
-            const float out = std::min(std::min(std::max(x0, x1), std::max(y0, y1)), std::min(std::max(z0, z1), reach));
-            near[k] = in;
-            if (in <= out) hits |= 1 << k;
-        }
+            // The children are read soon after (the nearest at once): their
+            // fetches overlap with this node's tests.
+            for (std::uint32_t child : node.child)
+                if (!(child & kLeafBit)) {
+                    const char* at = reinterpret_cast<const char*>(&wide_[child]);
+                    _mm_prefetch(at, _MM_HINT_T0);
+                    _mm_prefetch(at + sizeof(Wide) - 1, _MM_HINT_T0);
+                }
 #endif
-        // Farthest pushed first, so that the nearest is looked at next.
-        const int first = top;
-        for (int k = 0; k < 4; ++k) {
-            if (!(hits & (1 << k))) continue;
-            int at = top++;
-            for (; at > first && stack[at - 1].near < near[k]; --at) stack[at] = stack[at - 1];
-            stack[at] = {node.child[k], near[k]};
+            alignas(16) float near[kWidth];
+            unsigned hits = 0;
+#if defined(__SSE2__)
+            const __m128 tnx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.box[nearRow[0]]), ox), ix);
+            const __m128 tfx = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.box[farRow[0]]), ox), ix);
+            const __m128 tny = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.box[nearRow[1]]), oy), iy);
+            const __m128 tfy = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.box[farRow[1]]), oy), iy);
+            const __m128 tnz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.box[nearRow[2]]), oz), iz);
+            const __m128 tfz = _mm_mul_ps(_mm_sub_ps(_mm_load_ps(node.box[farRow[2]]), oz), iz);
+            const __m128 in = _mm_max_ps(_mm_max_ps(tnx, tny), _mm_max_ps(tnz, _mm_setzero_ps()));
+            const __m128 out = _mm_min_ps(_mm_min_ps(tfx, tfy), _mm_min_ps(tfz, _mm_set1_ps(reach)));
+            hits = static_cast<unsigned>(_mm_movemask_ps(_mm_cmple_ps(in, out)));
+            _mm_store_ps(near, in);
+#else
+            for (int k = 0; k < kWidth; ++k) {
+                float in = 0, out = reach;
+                for (int a = 0; a < 3; ++a) {
+                    in = std::max(in, (node.box[nearRow[a]][k] - origin[a]) * inverse[a]);
+                    out = std::min(out, (node.box[farRow[a]][k] - origin[a]) * inverse[a]);
+                }
+                near[k] = in;
+                if (in <= out) hits |= 1u << k;
+            }
+#endif
+            if (hits != 0) {
+                const int only = std::countr_zero(hits);
+                hits &= hits - 1;
+                if (hits == 0) {  // one child met, the most common case: no waiting
+                    code = node.child[only];
+                    continue;
+                }
+                // The nearest is looked at next; the others wait, the
+                // farthest lowest in the stack.
+                const int first = top;
+                stack[top++] = {node.child[only], near[only]};
+                do {
+                    const int k = std::countr_zero(hits);
+                    hits &= hits - 1;
+                    int at = top++;
+                    for (; at > first && stack[at - 1].near < near[k]; --at) stack[at] = stack[at - 1];
+                    stack[at] = {node.child[k], near[k]};
+                } while (hits != 0);
+                code = stack[--top].code;
+                continue;
+            }
         }
+        do {  // the next waiting child that begins within reach
+            if (top == 0) return;
+            --top;
+        } while (stack[top].near > reach);
+        code = stack[top].code;
     }
 }
 
