@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -256,20 +257,28 @@ float Input::padValue(int pad, PadAxis axis) const {
     return v;
 }
 
-float Input::analogValue(const AxisBinding& a) const {
-    float v = 0;
+float Input::analogSource(const AxisBinding& a) const {
     switch (a.source) {
         case AxisBinding::Source::MouseX:
-            v = mouseDelta_.x;
-            break;
+            return mouseDelta_.x;
         case AxisBinding::Source::MouseY:
-            v = mouseDelta_.y;
-            break;
+            return mouseDelta_.y;
         case AxisBinding::Source::MouseWheel:
-            v = wheel_;
+            return wheel_;
+        case AxisBinding::Source::PadAxis:
+            return padValue(a.pad, a.axis);
+    }
+    return 0;
+}
+
+float Input::analogValue(const AxisBinding& a) const {
+    float v = analogSource(a);
+    switch (a.source) {
+        case AxisBinding::Source::MouseX:
+        case AxisBinding::Source::MouseY:
+        case AxisBinding::Source::MouseWheel:
             break;
         case AxisBinding::Source::PadAxis: {
-            v = padValue(a.pad, a.axis);
             float size = std::fabs(v);
             if (size < a.deadZone)
                 v = 0;
@@ -282,7 +291,27 @@ float Input::analogValue(const AxisBinding& a) const {
     return a.invert ? -v : v;
 }
 
+namespace {
+bool isPositiveZero(float f) { return std::bit_cast<std::uint32_t>(f) == 0; }
+}  // namespace
+
+// A name released and settled at 0 whose bindings all read nothing (buttons
+// up, no press this frame, every analog source at 0) and that falls back at
+// a rate of at least 0 stays as it is: the update would write what is there.
+bool Input::staysAtRest(const InputDef& def, const CompiledInput& c, const NamedState& s, float dt) const {
+    if (s.held || s.pressed || s.released || s.scriptHeld || s.scriptTapped) return false;
+    if (!isPositiveZero(s.scriptAxis) || !isPositiveZero(s.digital) || !isPositiveZero(s.raw) ||
+        !isPositiveZero(s.smoothed) || !(def.gravity * dt >= 0))
+        return false;
+    for (std::size_t i = c.first; i < c.end; ++i)
+        if (edges_[i]->down || (i < c.negative && edges_[i]->wentDown)) return false;
+    for (const AxisBinding& a : def.axes)
+        if (analogSource(a) != 0) return false;
+    return true;
+}
+
 void Input::updateNamed(const InputDef& def, const CompiledInput& c, NamedState& s, float dt) {
+    if (staysAtRest(def, c, s, dt)) return;
     bool wentDown = s.scriptTapped;
     bool plus = false, minus = false;
     for (std::size_t i = c.first; i < c.negative; ++i) {

@@ -133,6 +133,8 @@ private:
     void applyTouch(const InputEvent& e);
     void update(float dt);
     void updateNamed(const InputDef& def, const CompiledInput& c, NamedState& s, float dt);
+    bool staysAtRest(const InputDef& def, const CompiledInput& c, const NamedState& s, float dt) const;
+    float analogSource(const AxisBinding& a) const;  // before its dead zone, scale and inversion
     float analogValue(const AxisBinding& a) const;
     float padValue(int pad, PadAxis axis) const;
     const NamedState* state(std::string_view name) const;
