@@ -154,6 +154,7 @@ void Animation::advance(float seconds) {
     due.swap(due_);
     // By index: an event handler may add clips.
     for (std::size_t i = 0; i < states_.size(); ++i) {
+        if (!states_[i].playing()) continue;  // a stopped state does not advance
         due.clear();
         AssetRef<AnimationClip> keep = states_[i].clipRef();  // events point into it
         if (!states_[i].advance(seconds, due)) continue;
