@@ -75,24 +75,29 @@ struct Target {
     float distance;
 };
 
-void consider(const World& world, const GameObject& object, Vec3 eye, std::optional<Target>& best) {
-    Vec3 point = aimPointOf(object);
+void consider(const World& world, Vec3 point, Vec3 eye, std::optional<Target>& best) {
     auto screen = screenPointInView(world, point);
     if (!screen) return;
     float d = glm::length(point - eye);
     if (!best || d < best->distance) best = Target{*screen, d};
 }
 
-// Alive and with a collider a shot can strike (cover, for one, has none).
-bool alive(const KLVDestroyable& d) {
-    return d.enabled() && !d.isDead && d.health > 0 && d.gameObject().getComponentInChildren<Collider>();
+void consider(const World& world, const GameObject& object, Vec3 eye, std::optional<Target>& best) {
+    consider(world, aimPointOf(object), eye, best);
+}
+
+// Alive and with a collider a shot can strike (cover, for one, has none):
+// that collider, the one to aim at; else null.
+const Collider* strikeable(const KLVDestroyable& d) {
+    if (!d.enabled() || d.isDead || d.health <= 0) return nullptr;
+    return d.gameObject().getComponentInChildren<Collider>();
 }
 
 // The nearest living enemy in view, which is the one that strikes first.
 std::optional<Target> nearestEnemy(const World& world, const SceneMembers<KLVEnemy>& enemies, Vec3 eye) {
     std::optional<Target> best;
     forEach(enemies, [&](KLVEnemy& e) {
-        if (alive(e)) consider(world, e.gameObject(), eye, best);
+        if (const Collider* c = strikeable(e)) consider(world, aimPointOf(*c), eye, best);
     });
     return best;
 }
@@ -108,7 +113,7 @@ std::optional<Target> nearestTarget(const World& world, const Lists& lists, bool
     std::optional<Target> best;
     if (!pickupsOnly) {
         forEach(lists.targets, [&](KLVDestroyable& d) {
-            if (alive(d)) consider(world, d.gameObject(), *eye, best);
+            if (const Collider* c = strikeable(d)) consider(world, aimPointOf(*c), *eye, best);
         });
     }
     forEach(lists.pickups, [&](KLVPickup& p) {
@@ -123,8 +128,9 @@ int targetsInThrowingReach(const World& world, const SceneMembers<KLVDestroyable
     if (!eye) return 0;
     int group = 0;
     forEach(targets, [&](KLVDestroyable& d) {
-        if (!alive(d)) return;
-        Vec3 point = aimPointOf(d.gameObject());
+        const Collider* c = strikeable(d);
+        if (!c) return;
+        Vec3 point = aimPointOf(*c);
         float distance = glm::length(point - *eye);
         if (distance >= Autoplay::kThrowNear && distance <= Autoplay::kThrowFar && screenPointInView(world, point))
             ++group;

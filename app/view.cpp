@@ -23,9 +23,10 @@ std::optional<Vec3> cameraPosition(const World& world) {
     return camera->transform().position();
 }
 
+Vec3 aimPointOf(const Collider& collider) { return collider.transform().transformPoint(collider.center); }
+
 Vec3 aimPointOf(const GameObject& object) {
-    if (auto* collider = object.getComponentInChildren<Collider>())
-        return collider->transform().transformPoint(collider->center);
+    if (auto* collider = object.getComponentInChildren<Collider>()) return aimPointOf(*collider);
     return object.transform().position();
 }
 

@@ -4,6 +4,10 @@
 
 #include "engine/core/world.h"
 
+namespace Kelvane::Engine {
+class Collider;
+}
+
 namespace Kelvane::App {
 
 // The screen point (pixels, origin bottom left) of a world point in front of
@@ -14,5 +18,7 @@ std::optional<Engine::Vec3> cameraPosition(const Engine::World& world);
 // The point to aim at on an object: the centre of its first collider when it
 // has one (on itself or a child), else its position.
 Engine::Vec3 aimPointOf(const Engine::GameObject& object);
+// The centre of a collider in the world.
+Engine::Vec3 aimPointOf(const Engine::Collider& collider);
 
 }  // namespace Kelvane::App
