@@ -1,7 +1,6 @@
-// Where Debian's shared tinygltf library is not at hand (the web build),
-// the library's code is compiled here from its header. Pictures decode
-// through stb_image, which the engine links already; models are never
-// written there.
+// tinygltf's code, compiled here from its header (Debian's shared library
+// is not linked, and the web build has none). Pictures decode through
+// stb_image, which the engine links already; models are never written.
 #ifdef KELVANE_TINYGLTF_IMPLEMENTATION
 #define TINYGLTF_IMPLEMENTATION
 #ifndef TINYGLTF_NO_STB_IMAGE_WRITE
