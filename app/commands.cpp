@@ -80,14 +80,15 @@ int runGuarded(const std::function<int()>& command, std::ostream& err) {
 
 int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                const WindowCommands& window) {
-    // Scene files name game classes as well as engine ones.
-    registerGameClasses();
     ParseResult parsed = parseOptions(args);
     if (!parsed.options) {
         err << "kelvane: " << parsed.error << "\n" << usageText();
         return 2;
     }
     const Options& o = *parsed.options;
+    // Scene files name game classes as well as engine ones; the help and the
+    // scene list read none.
+    if (o.command != CommandKind::Help && o.command != CommandKind::Scenes) registerGameClasses();
     switch (o.command) {
         case CommandKind::Help:
             out << usageText();
