@@ -337,7 +337,9 @@ void World::sweep() {
         // Nothing alive keeps a pointer to a freed object.
         Transform* parent = o->transform_.parent();
         if (parent && parent->gameObject().token_->alive) o->transform_.detachFromParent();
-        for (Transform* child : std::vector<Transform*>(o->transform_.children()))
+        ScratchList<Transform*> children(transformScratch_);
+        children->assign(o->transform_.children().begin(), o->transform_.children().end());
+        for (Transform* child : *children)
             if (child->gameObject().token_->alive) child->detachFromParent();
     }
     std::erase_if(components_, [](Component* c) { return !c->token_->alive; });

@@ -263,7 +263,7 @@ private:
     GameObject* reuseSpentClone(const GameObject& original);
     void renew(GameObject& spent, const GameObject& original);
     void keepSpentClones();
-    void renewToken(std::shared_ptr<LifeToken>& token);
+    static void renewToken(LifeToken& token);
 
     struct Invoke {
         Ref<Component> target;

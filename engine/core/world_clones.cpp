@@ -156,13 +156,11 @@ bool World::reusable(const GameObject& original) const {
     return true;
 }
 
-void World::renewToken(std::shared_ptr<LifeToken>& token) {
-    // No reference holds the old token any more: it can serve again.
-    // Otherwise those references must keep reading empty.
-    if (token.use_count() == 1)
-        token->alive = true;
-    else
-        token = std::make_shared<LifeToken>();
+void World::renewToken(LifeToken& token) {
+    // References still holding the token were taken in its last life: they
+    // keep reading empty.
+    ++token.life;
+    token.alive = true;
 }
 
 // Makes `spent` (a spent clone of `original`, or one of its objects) what
@@ -179,7 +177,7 @@ void World::renew(GameObject& spent, const GameObject& original) {
     spent.tornDown_ = false;
     spent.poolIndex_ = -1;
     spent.clonedFrom_.reset();
-    renewToken(spent.token_);
+    renewToken(*spent.token_);
     Transform& t = spent.transform_;
     t.setLocalPosition(original.transform_.localPosition());
     t.setLocalRotation(original.transform_.localRotation());
@@ -195,7 +193,7 @@ void World::renew(GameObject& spent, const GameObject& original) {
         c.destroyPending_ = c.tornDown_ = false;
         c.liveRoutines_ = 0;  // all were stopped when it was destroyed
         c.serial_ = ++serials_;
-        renewToken(c.token_);
+        renewToken(*c.token_);
         copyMap_.components.emplace_back(&from, &c);
     }
     const auto& kids = spent.transform_.children();

@@ -153,7 +153,8 @@ void QueryTree::putIn(std::uint32_t slot) {
 }
 
 void QueryTree::rebuild() {
-    std::vector<std::uint32_t> slots;
+    std::vector<std::uint32_t>& slots = slots_;
+    slots.clear();
     slots.reserve(live_);
     centres_.resize(bounds_.size());
     for (std::uint32_t s = 0; s < bounds_.size(); ++s) {

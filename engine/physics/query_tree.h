@@ -94,6 +94,7 @@ private:
     std::vector<std::uint32_t> items_;    // the slot of each leaf; kNone for a hole
     std::vector<Wide> wide_;              // wide_[0] is the root, unless the root is a leaf
     std::vector<Vec3> centres_;           // scratch of the build
+    std::vector<std::uint32_t> slots_;    // scratch of the build: the live slots
     bool wideStale_ = false;
     bool batching_ = false;
     std::size_t live_ = 0;
