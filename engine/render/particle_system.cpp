@@ -93,6 +93,10 @@ void ParticleSystem::emit(int count) {
     const Transform& t = transform();
     const Vec3 origin = t.position();
     const Quat rotation = t.rotation();
+    // A burst grows the list at most once, not by doubling step by step.
+    const int room = std::min(count, maxParticles - static_cast<int>(particles_.size()));
+    const std::size_t wanted = particles_.size() + static_cast<std::size_t>(std::max(0, room));
+    if (wanted > particles_.capacity()) particles_.reserve(std::max(wanted, 2 * particles_.capacity()));
     for (int i = 0; i < count && static_cast<int>(particles_.size()) < maxParticles; ++i) {
         Particle p;
         const Vec3 direction = rotation * randomDirection();

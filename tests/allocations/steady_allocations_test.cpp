@@ -39,19 +39,64 @@ TEST(SteadyAllocations, ACloneSpentAndMadeAgainWhileReferencesToItRemain) {
     GameObject& templ = world.createDetached("Spark");
     world.createDetached("Glow", &templ.transform());
     std::vector<Ref<GameObject>> spent(8);
-    int made = 0;
+    std::vector<const GameObject*> spentAt(8);
+    int made = 0, sameMemory = 0;
     bool refsReadEmpty = true;
     const long long allocations = allocationsOf(50, 200, [&] {
         GameObject& clone = world.instantiate(templ);
-        Ref<GameObject>& slot = spent[static_cast<std::size_t>(made++) % spent.size()];
-        refsReadEmpty = refsReadEmpty && !slot;
-        slot.reset(&clone);
+        const std::size_t i = static_cast<std::size_t>(made++) % spent.size();
+        sameMemory += spentAt[i] == &clone;
+        refsReadEmpty = refsReadEmpty && !spent[i];
+        spent[i].reset(&clone);
+        spentAt[i] = &clone;
         world.destroy(clone);
         world.step(1.0 / 60);
     });
     EXPECT_EQ(allocations, 0);
+    EXPECT_GT(sameMemory, 200);  // the references were to the clone now living there
     EXPECT_TRUE(refsReadEmpty);
     for (const Ref<GameObject>& r : spent) EXPECT_FALSE(r);
+}
+
+RuntimeOptions contentOptions() {
+    RuntimeOptions o;
+    o.contentRoot = KELVANE_SOURCE_DIR "/content";
+    return o;
+}
+
+// Allocations of the frames that begin and end while `holds` does, from the
+// first such frame on, after `warmUps` of them; `frames` tells how many were
+// counted.
+long long allocationsWhile(Runtime& runtime, const std::function<bool()>& holds, int warmUps, int& frames) {
+    for (int i = 0; i < 1200 && !holds(); ++i) runtime.driver().step();
+    long long allocations = 0;
+    frames = 0;
+    for (int i = 0; holds() && i < 1200; ++i) {
+        const long long before = heapAllocations();
+        runtime.driver().step();
+        if (!holds()) break;
+        if (i < warmUps) continue;
+        allocations += heapAllocations() - before;
+        ++frames;
+    }
+    return allocations;
+}
+
+// The demo level's ride to its first waypoint: the camera's route and
+// animation, the health bars turned to it, the interface, every frame hook.
+// The first 90 frames of the ride ask the interface for the first time
+// whether the pointer is over it.
+TEST(SteadyAllocations, RidingAllocatesNothing) {
+    registerGameClasses();
+    Runtime runtime(contentOptions());
+    ASSERT_TRUE(runtime.loadScene("Demo"));
+    auto* controller = runtime.world().findObjectOfType<KLVGameController>();
+    ASSERT_NE(controller, nullptr);
+    int frames = 0;
+    const long long allocations = allocationsWhile(
+        runtime, [&] { return controller->playerMoving; }, 90, frames);
+    EXPECT_GT(frames, 30);
+    EXPECT_EQ(allocations, 0) << "over " << frames << " frames";
 }
 
 // The shooting range with the controller's own loop off: each shot kills a
@@ -59,11 +104,7 @@ TEST(SteadyAllocations, ACloneSpentAndMadeAgainWhileReferencesToItRemain) {
 // frame before the next, so hit and death effects end as new ones begin.
 class ShootingRange : public ::testing::Test {
 protected:
-    Runtime runtime{[] {
-        RuntimeOptions o;
-        o.contentRoot = KELVANE_SOURCE_DIR "/content";
-        return o;
-    }()};
+    Runtime runtime{contentOptions()};
     KLVGameController* controller = nullptr;
     KLVPlayer* player = nullptr;
     KLVDestroyable* board = nullptr;
