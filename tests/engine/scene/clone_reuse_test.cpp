@@ -229,5 +229,37 @@ TEST_F(CloneReuse, ATemplateChangedSinceIsClonedAnewWithItsNewShape) {
     EXPECT_EQ(clone.getComponent<Spark>()->runningRoutines(Name("Pulse")), 1);
 }
 
+// Life tokens outlive the world: references to a clone of every life (spent,
+// made new, spent again and held in the store) read empty once it is gone.
+TEST(CloneReuseLifetime, ReferencesOfEveryLifeReadEmptyOnceTheWorldIsGone) {
+    Ref<GameObject> firstLife, secondLife;
+    Ref<Spark> firstSpark, secondSpark;
+    {
+        World world;
+        GameObject& templ = world.createDetached("Spark");
+        templ.addComponent<Spark>();
+        GameObject& first = world.instantiate(templ);
+        firstLife.reset(&first);
+        firstSpark.reset(first.getComponent<Spark>());
+        world.destroy(first);
+        world.step(1.0 / 60);
+        GameObject& second = world.instantiate(templ);
+        ASSERT_EQ(&second, &first);  // from the store
+        secondLife.reset(&second);
+        secondSpark.reset(second.getComponent<Spark>());
+        EXPECT_FALSE(firstLife);
+        EXPECT_FALSE(firstSpark);
+        EXPECT_EQ(secondLife.get(), &second);
+        EXPECT_EQ(secondSpark.get(), second.getComponent<Spark>());
+        world.destroy(second);
+        world.step(1.0 / 60);  // back in the store, freed with the world
+    }
+    EXPECT_FALSE(firstLife);
+    EXPECT_FALSE(firstSpark);
+    EXPECT_FALSE(secondLife);
+    EXPECT_FALSE(secondSpark);
+    sparkLog.clear();
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::Testing
