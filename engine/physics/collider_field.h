@@ -57,8 +57,8 @@ public:
         return a.value_ / b;
     }
     template <class U>
-        requires(!std::is_same_v<U, ColliderField>)
-    friend auto operator*(const U& a, const ColliderField& b) -> decltype(a * std::declval<const T&>()) {
+    requires(!std::is_same_v<U, ColliderField>) friend auto operator*(const U& a, const ColliderField& b)
+        -> decltype(a * std::declval<const T&>()) {
         return a * b.value_;
     }
     template <class U>

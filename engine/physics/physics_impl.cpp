@@ -45,6 +45,20 @@ bool finiteTransform(const btTransform& t) {
     return isFinite(fromBullet(t.getOrigin())) && isFinite(fromBullet(t.getRotation()));
 }
 
+// A world scale is worked out from a rotation and a matrix that round
+// differently, so a turning object's scale wobbles in its last digits though
+// nothing scales it (by up to about 1e-6 of it in the demo's animated
+// enemies). Within this share of the scale a shape is still the one built,
+// rather than built anew at every step.
+constexpr float kScaleRounding = 1e-5f;
+
+bool sameScale(Vec3 built, Vec3 now) {
+    for (int i = 0; i < 3; ++i)
+        if (!(std::abs(now[i] - built[i]) <= kScaleRounding * std::max(std::abs(now[i]), std::abs(built[i]))))
+            return false;
+    return true;
+}
+
 bool sameTransform(const btTransform& a, const btTransform& b) {
     return a.getOrigin() == b.getOrigin() && a.getBasis() == b.getBasis();
 }
@@ -103,7 +117,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     ColliderProxy& p = *owned;
     p.collider = &c;
     p.transform = &c.transform();
-    const bool keptShape = p.usable() && !shapeChanged(p) && p.scale == c.transform().lossyScale();
+    const bool keptShape = p.usable() && !shapeChanged(p) && sameScale(p.scale, c.transform().lossyScale());
     p.id = nextId++;
     p.index = colliders.size();
     c.proxy_ = &p;
@@ -291,7 +305,6 @@ void PhysicsWorld::Impl::removeObject(ColliderProxy& p) {
     if (!p.objectInWorld) return;
     dynamics.removeCollisionObject(p.object.get());
     p.objectInWorld = false;
-    if (p.trigger) triggersChanged = true;
 }
 
 void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
@@ -329,7 +342,6 @@ void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
     dynamics.addCollisionObject(p.object.get(), p.trigger ? kTriggerGroup : kStaticGroup,
                                 p.trigger ? kTriggerMask : kStaticMask);
     p.objectInWorld = true;
-    if (p.trigger) triggersChanged = true;
 }
 
 void PhysicsWorld::Impl::syncStandalone(ColliderProxy& p) {
@@ -341,7 +353,7 @@ void PhysicsWorld::Impl::syncStandalone(ColliderProxy& p) {
         if (p.body) return;
     }
     p.chain = now;
-    if (t.lossyScale() != p.scale) {
+    if (!sameScale(p.scale, t.lossyScale())) {
         rebuildShape(p);
         home(p);
         return;
@@ -365,7 +377,7 @@ void PhysicsWorld::Impl::syncMember(ColliderProxy& p, bool force) {
     }
     if (!force && now.stamp <= p.chain.stamp) return;
     p.chain = now;
-    if (t.lossyScale() != p.scale) {
+    if (!sameScale(p.scale, t.lossyScale())) {
         rebuildShape(p);
         home(p);
         return;

@@ -122,8 +122,6 @@ struct PhysicsWorld::Impl {
     // collider's triangles from its object's renderer): compared every step.
     std::vector<detail::ColliderProxy*> polled;
     std::vector<detail::ColliderProxy*> toCompare;  // scratch of the shape pass
-    std::vector<detail::ColliderProxy*> triggers;   // standalone triggers in the world
-    bool triggersChanged = true;
     std::uint64_t nextId = 1;
     std::size_t joinedSinceTidy = 0;  // colliders added since the broadphase was rebuilt
     std::uint64_t syncedUpTo = 0;     // Transform::latestChangeStamp() when last in step

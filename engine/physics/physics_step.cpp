@@ -110,12 +110,6 @@ void PhysicsWorld::Impl::writeBack(BodyProxy& b) {
 // again against each moved collider whose bounds it meets (the same test,
 // trigger first, so both ways give the same answer).
 std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers() {
-    if (triggersChanged) {
-        triggers.clear();
-        for (auto& p : colliders)
-            if (p->trigger && p->objectInWorld) triggers.push_back(p.get());
-        triggersChanged = false;
-    }
     // Members ride on their bodies, which the step may have moved.
     for (auto& b : bodies)
         for (ColliderProxy* m : b->members) markMoved(*m);
@@ -125,9 +119,9 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
 
     // Overlaps of what moved, found again.
     found.clear();
-    // Moved triggers: against everything.
-    for (ColliderProxy* t : triggers)
-        if (t->moved) overlapsOf(*t, nullptr, found);
+    // Moved triggers in the world: against everything.
+    for (ColliderProxy* p : movedProxies)
+        if (p->trigger && p->objectInWorld) overlapsOf(*p, nullptr, found);
     // Moved colliders: against the still triggers their bounds meet.
     movedObjects.clear();
     for (ColliderProxy* p : movedProxies) {

@@ -58,30 +58,36 @@ Collider& meshFromRenderer(GameObject& o) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, ColliderFields,
-    ::testing::Values(
-        FieldCase{"BoxSize", plain<BoxCollider>(), [](Collider& c) { static_cast<BoxCollider&>(c).size = {1, 1, 5}; },
-                  9.5f, 7.5f},
-        FieldCase{"BoxCenter", plain<BoxCollider>(), [](Collider& c) { c.center = {0, 0, -2}; }, 9.5f, 7.5f},
-        FieldCase{"Trigger", plain<BoxCollider>(), [](Collider& c) { c.isTrigger = true; }, 9.5f, -1.0f},
-        FieldCase{"SphereRadius", plain<SphereCollider>(),
-                  [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 9.5f, 8.0f},
-        FieldCase{"CapsuleDirection", plain<CapsuleCollider>(),
-                  [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 2; }, 9.5f, 9.0f},
-        FieldCase{"CapsuleHeight", capsuleAlongZ, [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6; },
-                  9.0f, 7.0f},
-        FieldCase{"CapsuleRadius", plain<CapsuleCollider>(),
-                  [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1; }, 9.5f, 9.0f},
-        FieldCase{"MeshName", plain<MeshCollider>(),
-                  [](Collider& c) { static_cast<MeshCollider&>(c).mesh = "cube"; }, -1.0f, 9.5f},
-        FieldCase{"RendererMeshInPlace", meshFromRenderer,
-                  [](Collider& c) { c.gameObject().getComponent<Renderer>()->mesh = "sphere"; }, 9.5f, -1.0f,
-                  Vec3(0.45f, 0.45f, 0)}),
+    ::testing::Values(FieldCase{"BoxSize", plain<BoxCollider>(),
+                                [](Collider& c) {
+                                    static_cast<BoxCollider&>(c).size = {1, 1, 5};
+                                },
+                                9.5f, 7.5f},
+                      FieldCase{"BoxCenter", plain<BoxCollider>(),
+                                [](Collider& c) {
+                                    c.center = {0, 0, -2};
+                                },
+                                9.5f, 7.5f},
+                      FieldCase{"Trigger", plain<BoxCollider>(), [](Collider& c) { c.isTrigger = true; }, 9.5f, -1.0f},
+                      FieldCase{"SphereRadius", plain<SphereCollider>(),
+                                [](Collider& c) { static_cast<SphereCollider&>(c).radius = 2; }, 9.5f, 8.0f},
+                      FieldCase{"CapsuleDirection", plain<CapsuleCollider>(),
+                                [](Collider& c) { static_cast<CapsuleCollider&>(c).direction = 2; }, 9.5f, 9.0f},
+                      FieldCase{"CapsuleHeight", capsuleAlongZ,
+                                [](Collider& c) { static_cast<CapsuleCollider&>(c).height = 6; }, 9.0f, 7.0f},
+                      FieldCase{"CapsuleRadius", plain<CapsuleCollider>(),
+                                [](Collider& c) { static_cast<CapsuleCollider&>(c).radius = 1; }, 9.5f, 9.0f},
+                      FieldCase{"MeshName", plain<MeshCollider>(),
+                                [](Collider& c) { static_cast<MeshCollider&>(c).mesh = "cube"; }, -1.0f, 9.5f},
+                      FieldCase{"RendererMeshInPlace", meshFromRenderer,
+                                [](Collider& c) { c.gameObject().getComponent<Renderer>()->mesh = "sphere"; }, 9.5f,
+                                -1.0f, Vec3(0.45f, 0.45f, 0)}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST_F(ColliderWrites, ACloneAndItsOriginalEachReadTheirOwnWrites) {
     BoxCollider& original = box("Original", {0, 0, 10});
-    BoxCollider& clone = *world.instantiate(original.gameObject(), {0, 3, 10}, Quat{1, 0, 0, 0})
-                              .getComponent<BoxCollider>();
+    BoxCollider& clone =
+        *world.instantiate(original.gameObject(), {0, 3, 10}, Quat{1, 0, 0, 0}).getComponent<BoxCollider>();
     frames(1);
     clone.size = {1, 1, 5};
     frames(1);
@@ -110,6 +116,20 @@ TEST_F(ColliderWrites, AColliderWrittenThenGoneBeforeTheStepLeavesTheOthersAsRea
     EXPECT_NEAR(castForward({0, 6, 0})->distance, 7.5f, 1e-4f);
     off.setEnabled(true);
     EXPECT_NEAR(castForward({0, 3, 0})->distance, 7.5f, 1e-4f) << "read whole on its return";
+}
+
+// A turning object's world scale wobbles in its last digits and its shape is
+// kept then; a real change of scale, even a small one, is still read.
+TEST_F(ColliderWrites, ASmallRescaleOfATurningObjectIsRead) {
+    BoxCollider& wall = box("Wall", {0, 0, 1000}, {1, 1, 1000});
+    for (int i = 0; i < 10; ++i) {
+        wall.transform().setRotation(Math::angleAxis(7.0f * static_cast<float>(i), Vec3(0, 0, 1)));
+        frames(1);
+        EXPECT_NEAR(castForward({0, 0, 0})->distance, 500.0f, 1e-3f);
+    }
+    wall.transform().setLocalScale({1, 1, 1.0002f});
+    frames(1);
+    EXPECT_NEAR(castForward({0, 0, 0})->distance, 499.9f, 1e-3f);
 }
 
 }  // namespace
