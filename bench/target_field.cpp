@@ -4,15 +4,25 @@
 // Headless, every engine and game service installed. Goal: the cost per
 // target flat across N (within 20%) and 1,000 targets at most 0.25 ms a frame.
 //
-// Counters: per_target = frame time / N; allocations_per_frame.
+// The level is first played into the state it then keeps: nobody shoots, so
+// the player falls in the first wave and the end screen stays (about 15 s of
+// play). Timed before that, a run would measure the ride and the wave at one
+// N and the end screen at another, since the frames timed are as many as fit
+// in the benchmark's time. N = 0 is the level's own frame.
+//
+// Counters: per_target = frame time / N; added_per_target = (frame time − the
+// same level's frame without the boards, timed in the same run just before
+// they are cloned) / N, what one target adds to a frame; allocations_per_frame.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
 #include "bench/allocation_counter.h"
 
 #include "engine/runtime/runtime.h"
+#include "game/flow/game_controller.h"
 #include "game/flow/register_game_classes.h"
 
 using namespace Kelvane::Engine;
@@ -32,6 +42,25 @@ RuntimeOptions demoOptions() {
     return o;
 }
 
+// Steps until the level's end screen has stood for a few seconds; false if
+// it never came.
+bool playIntoTheEnd(Runtime& runtime, const Kelvane::KLVGameController& controller) {
+    constexpr int kMostFrames = 60 * 60, kAfterTheEnd = 5 * 60;
+    int after = 0;
+    for (int i = 0; i < kMostFrames && after < kAfterTheEnd; ++i) {
+        runtime.driver().step();
+        if (controller.isGameOver) ++after;
+    }
+    return after == kAfterTheEnd;
+}
+
+// Seconds per frame over `frames` frames.
+double timeFrames(Runtime& runtime, int frames) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < frames; ++i) runtime.driver().step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+}
+
 void BM_Frame_DestroyableTargets(benchmark::State& state) {
     const int targets = static_cast<int>(state.range(0));
     Kelvane::registerGameClasses();
@@ -42,21 +71,32 @@ void BM_Frame_DestroyableTargets(benchmark::State& state) {
     }
     World& world = runtime.world();
     GameObject* board = world.find("Targets/Board1");
-    if (!board) {
-        state.SkipWithError("the demo level has no Targets/Board1");
+    const auto controllers = world.findObjectsOfType<Kelvane::KLVGameController>();
+    if (!board || controllers.empty()) {
+        state.SkipWithError("the demo level has no Targets/Board1 or no game controller");
         return;
     }
+    if (!playIntoTheEnd(runtime, *controllers.front())) {
+        state.SkipWithError("the demo level did not come to its end screen within a minute of play");
+        return;
+    }
+    const double emptyFrame = timeFrames(runtime, 3000);
     Transform& parent = world.find("Targets")->transform();
     for (int i = 0; i < targets; ++i) {
         Vec3 at(static_cast<float>(i % 100) * 3.0f, 1.5f, 400.0f + static_cast<float>(i / 100) * 3.0f);
         world.instantiate(*board, at, board->transform().rotation(), &parent);
     }
-    for (int i = 0; i < 3; ++i) runtime.driver().step();  // first-frame hooks, the controller's start
+    for (int i = 0; i < 3; ++i) runtime.driver().step();  // the clones' first-frame hooks
+    const auto start = std::chrono::steady_clock::now();
     Kelvane::Bench::stepFramesCountingAllocations(state, [&] { runtime.driver().step(); });
+    if (targets == 0) return;
+    const double frame =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / state.iterations();
     state.counters["per_target"] = benchmark::Counter(static_cast<double>(state.iterations()) * targets,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["added_per_target"] = (frame - emptyFrame) / targets * 1e9;  // ns
 }
-BENCHMARK(BM_Frame_DestroyableTargets)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Frame_DestroyableTargets)->Arg(0)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
