@@ -20,15 +20,34 @@ std::string shellQuoted(const std::string& s) {
     return q + "'";
 }
 
-const fs::path& scratchDir() {
-    static const fs::path dir = [] {
-        fs::path d = fs::temp_directory_path() / ("kelvane_test_app_" + std::to_string(::getpid()));
+// The test process's scratch folder, made at first use and removed when the
+// process ends, so runs leave nothing behind in the temporary folder.
+class ScratchFolder {
+public:
+    ScratchFolder()
+        : owner_(::getpid()), path_(fs::temp_directory_path() / ("kelvane_test_app_" + std::to_string(owner_))) {
         // A folder of an earlier process of the same number is left over: start afresh.
-        fs::remove_all(d);
-        fs::create_directories(d);
-        return d;
-    }();
-    return dir;
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~ScratchFolder() {
+        // A forked child that exits normally must not take its parent's folder.
+        if (::getpid() != owner_) return;
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    pid_t owner_;
+    fs::path path_;
+};
+
+const fs::path& scratchDir() {
+    static const ScratchFolder folder;
+    return folder.path();
 }
 
 }  // namespace
