@@ -7,6 +7,7 @@
 #include "app/json_output.h"
 #include "app/report.h"
 #include "engine/runtime/runtime.h"
+#include "engine/runtime/scene_catalog.h"
 #include "engine/scene/scene_error.h"
 #include "engine/scene/scene_files.h"
 #include "game/flow/register_game_classes.h"
@@ -17,11 +18,13 @@ using namespace Engine;
 
 namespace {
 
-Runtime makeRuntime(const Options& options) {
+RuntimeOptions runtimeOptions(const Options& options) {
     RuntimeOptions ro;
     ro.contentRoot = options.contentRoot;
-    return Runtime(std::move(ro));
+    return ro;
 }
+
+Runtime makeRuntime(const Options& options) { return Runtime(runtimeOptions(options)); }
 
 int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::ostream& err) {
     bool ok = true;
@@ -108,14 +111,14 @@ int runProgram(const std::vector<std::string>& args, std::ostream& out, std::ost
 }
 
 int listScenes(const Options& options, std::ostream& out, std::ostream& err) {
-    Runtime runtime = makeRuntime(options);
-    warnAboutInputMap(runtime, err);
-    if (!runtime.sceneListErrors().empty()) {
-        err << describe(runtime.sceneListErrors());
+    // The list and the input map alone: listing plays nothing.
+    const SceneCatalog catalog = readSceneCatalog(runtimeOptions(options));
+    warnAboutInputMap(catalog.inputMapErrors, err);
+    if (!catalog.listErrors.empty()) {
+        err << describe(catalog.listErrors);
         return 1;
     }
-    auto names = runtime.sceneNames();
-    for (const std::string& name : names) out << name << "\n";
+    for (const std::string& name : catalog.names) out << name << "\n";
     return 0;
 }
 

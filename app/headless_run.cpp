@@ -75,8 +75,10 @@ bool loadSceneArgument(Runtime& runtime, const std::string& scene, std::string& 
     return false;
 }
 
-void warnAboutInputMap(Runtime& runtime, std::ostream& err) {
-    for (const std::string& e : runtime.input().mapErrors()) err << "kelvane: warning: input map: " << e << "\n";
+void warnAboutInputMap(Runtime& runtime, std::ostream& err) { warnAboutInputMap(runtime.input().mapErrors(), err); }
+
+void warnAboutInputMap(const std::vector<std::string>& mapErrors, std::ostream& err) {
+    for (const std::string& e : mapErrors) err << "kelvane: warning: input map: " << e << "\n";
 }
 
 bool HeadlessRun::loadScene(std::string& error) { return loadSceneArgument(*runtime_, options_.run.scene, error); }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app/level_state.h"
 #include "app/options.h"
@@ -67,5 +68,6 @@ bool loadSceneArgument(Engine::Runtime& runtime, const std::string& scene, std::
 // Prints each problem of the content's input map as a warning (the run goes
 // on with the built-in bindings for what the map got wrong).
 void warnAboutInputMap(Engine::Runtime& runtime, std::ostream& err);
+void warnAboutInputMap(const std::vector<std::string>& mapErrors, std::ostream& err);
 
 }  // namespace Kelvane::App
