@@ -1,5 +1,7 @@
 #include "app/autoplay.h"
 
+#include <array>
+#include <cstdint>
 #include <limits>
 
 #include "engine/core/scene_members.h"
@@ -22,8 +24,40 @@ namespace Kelvane::App {
 
 using namespace Engine;
 
+namespace {
+
+// The first collider under an object (GameObject::getComponentInChildren),
+// kept per object while the object's content stamp holds: every change that
+// could give another answer under it (children added, moved away, turned on
+// or off, components added or removed) raises that stamp. Whether the
+// object's chain is active is asked each time. A fixed table: a look-up
+// allocates nothing, and two objects on one entry just take turns.
+class KeptColliders {
+public:
+    const Collider* under(const GameObject& object) {
+        if (!object.activeChain()) return nullptr;
+        const std::uint64_t content = object.transform().contentChangeStamp();
+        const std::uint64_t where = reinterpret_cast<std::uintptr_t>(&object) * 0x9E3779B97F4A7C15u;
+        Entry& e = entries_[where >> 58];
+        if (e.object != &object || e.content != content || content == 0)
+            e = {&object, content, object.getComponentInChildren<Collider>()};
+        return e.collider;
+    }
+
+private:
+    struct Entry {
+        const GameObject* object = nullptr;
+        std::uint64_t content = 0;
+        const Collider* collider = nullptr;
+    };
+    std::array<Entry, 64> entries_{};  // by the top six bits of a hash
+};
+
+}  // namespace
+
 // The lists it keeps, told of every component that becomes active.
 struct Autoplay::Candidates : ActivationWatcher {
+    mutable KeptColliders colliders;
     SceneMembers<KLVEnemy> enemies;
     SceneMembers<KLVDestroyable> targets;  // enemies among them
     SceneMembers<KLVPickup> pickups;
@@ -88,16 +122,17 @@ void consider(const World& world, const GameObject& object, Vec3 eye, std::optio
 
 // Alive and with a collider a shot can strike (cover, for one, has none):
 // that collider, the one to aim at; else null.
-const Collider* strikeable(const KLVDestroyable& d) {
+const Collider* strikeable(KeptColliders& colliders, const KLVDestroyable& d) {
     if (!d.enabled() || d.isDead || d.health <= 0) return nullptr;
-    return d.gameObject().getComponentInChildren<Collider>();
+    return colliders.under(d.gameObject());
 }
 
 // The nearest living enemy in view, which is the one that strikes first.
-std::optional<Target> nearestEnemy(const World& world, const SceneMembers<KLVEnemy>& enemies, Vec3 eye) {
+template <class Lists>
+std::optional<Target> nearestEnemy(const World& world, const Lists& lists, Vec3 eye) {
     std::optional<Target> best;
-    forEach(enemies, [&](KLVEnemy& e) {
-        if (const Collider* c = strikeable(e)) consider(world, aimPointOf(*c), eye, best);
+    forEach(lists.enemies, [&](KLVEnemy& e) {
+        if (const Collider* c = strikeable(lists.colliders, e)) consider(world, aimPointOf(*c), eye, best);
     });
     return best;
 }
@@ -109,11 +144,11 @@ std::optional<Target> nearestTarget(const World& world, const Lists& lists, bool
     auto eye = cameraPosition(world);
     if (!eye) return std::nullopt;
     if (!pickupsOnly)
-        if (auto enemy = nearestEnemy(world, lists.enemies, *eye)) return enemy;
+        if (auto enemy = nearestEnemy(world, lists, *eye)) return enemy;
     std::optional<Target> best;
     if (!pickupsOnly) {
         forEach(lists.targets, [&](KLVDestroyable& d) {
-            if (const Collider* c = strikeable(d)) consider(world, aimPointOf(*c), *eye, best);
+            if (const Collider* c = strikeable(lists.colliders, d)) consider(world, aimPointOf(*c), *eye, best);
         });
     }
     forEach(lists.pickups, [&](KLVPickup& p) {
@@ -123,12 +158,13 @@ std::optional<Target> nearestTarget(const World& world, const Lists& lists, bool
 }
 
 // Live targets in view at throwing distance.
-int targetsInThrowingReach(const World& world, const SceneMembers<KLVDestroyable>& targets) {
+template <class Lists>
+int targetsInThrowingReach(const World& world, const Lists& lists) {
     auto eye = cameraPosition(world);
     if (!eye) return 0;
     int group = 0;
-    forEach(targets, [&](KLVDestroyable& d) {
-        const Collider* c = strikeable(d);
+    forEach(lists.targets, [&](KLVDestroyable& d) {
+        const Collider* c = strikeable(lists.colliders, d);
         if (!c) return;
         Vec3 point = aimPointOf(*c);
         float distance = glm::length(point - *eye);
@@ -199,7 +235,7 @@ void Autoplay::serveItems(KLVPlayer& player, double now, std::vector<InputEvent>
     ItemTest wanted = nullptr;
     if (player.health * 2 <= player.healthMax && holds(player, heals)) {
         wanted = heals;
-    } else if (holds(player, isThrown) && targetsInThrowingReach(*world_, candidates_->targets) >= kGroupSize) {
+    } else if (holds(player, isThrown) && targetsInThrowingReach(*world_, *candidates_) >= kGroupSize) {
         wanted = isThrown;
     }
     const bool rested = now - itemUsedAt_ >= kItemPause;

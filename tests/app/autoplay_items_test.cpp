@@ -1,12 +1,17 @@
 // The autoplay's use of stored items: a health pack once its health is down to
 // half, a throwable when a group of targets stands at throwing distance,
-// pressing the next-item button first when another item is selected.
+// pressing the next-item button first when another item is selected; and its
+// aim at what lies under a target.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <optional>
 #include <string>
 
 #include "app/autoplay.h"
 #include "app/report.h"
+#include "app/view.h"
+#include "engine/physics/box_collider.h"
 #include "engine/runtime/runtime.h"
 #include "game/flow/register_game_classes.h"
 #include "game/player/player.h"
@@ -60,6 +65,60 @@ TEST(AutoplayItems, UsesAHealthPackWhenLowAndAGrenadeOnAGroup) {
         EXPECT_EQ(player.items[0].get() == nullptr, c.healed);
         EXPECT_EQ(player.items[1].get() == nullptr, c.thrown);
         EXPECT_EQ(rootsNamed(world, "Grenade(Clone)"), c.thrown ? 1 : 0);
+    }
+}
+
+// The autoplay aims at a target's first collider, on the target or under it:
+// after every change to the colliders under a target it aims where a fresh
+// look-up says, and at nothing when none is left.
+TEST(AutoplayAim, FollowsEveryChangeToTheCollidersUnderATarget) {
+    registerGameClasses();
+    Autoplay autoplay;
+    RuntimeOptions options;
+    options.contentRoot = Kelvane::Test::sourcePath("content");
+    options.input = &autoplay;
+    Runtime runtime(options);
+    autoplay.attach(runtime.world());
+    ASSERT_TRUE(runtime.loadSceneFile(Kelvane::Test::sourcePath("tests/app/data/autoplay_items.json")));
+    World& world = runtime.world();
+    world.find("Board2")->setActive(false);
+    GameObject& board = *world.find("Board1");
+    GameObject& part = world.createObject("Part", &board.transform());
+    part.transform().setLocalPosition({0, 1, 0});
+    GameObject& low = world.createObject("Low", &board.transform());
+    low.transform().setLocalPosition({0, -1, 0});
+    low.addComponent<BoxCollider>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool aimed;
+    };
+    const Case cases[] = {
+        {"its own collider", [] {}, true},
+        {"that collider removed", [&] { world.destroy(*board.getComponent<BoxCollider>()); }, true},
+        {"the child with one turned off", [&] { low.setActive(false); }, false},
+        {"a collider added to the other child", [&] { part.addComponent<BoxCollider>(); }, true},
+        {"the first turned on again, after it", [&] { low.setActive(true); }, true},
+        {"and moved before it", [&] { low.transform().setSiblingIndex(0); }, true},
+        {"and moved away", [&] { low.transform().setParent(nullptr); }, true},
+        {"the one left turned off", [&] { part.setActive(false); }, false},
+        {"and on", [&] { part.setActive(true); }, true},
+        {"the target turned off", [&] { board.setActive(false); }, false},
+        {"and on", [&] { board.setActive(true); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        runtime.driver().run(2);  // a removed component goes at the end of the first
+        const std::optional<Vec2> expected = board.activeInHierarchy() && board.getComponentInChildren<Collider>()
+                                                 ? screenPointInView(world, aimPointOf(board))
+                                                 : std::nullopt;
+        ASSERT_EQ(autoplay.lastAim().has_value(), c.aimed);
+        ASSERT_EQ(expected.has_value(), c.aimed);
+        if (c.aimed) {
+            EXPECT_NEAR(autoplay.lastAim()->x, expected->x, 1.0f);
+            EXPECT_NEAR(autoplay.lastAim()->y, expected->y, 1.0f);
+        }
     }
 }
 
