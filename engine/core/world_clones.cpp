@@ -109,6 +109,9 @@ GameObject& World::copyTree(const GameObject& src, Transform* parent) {
     o.transform().setLocalRotation(src.transform().localRotation());
     o.transform().setLocalScale(src.transform().localScale());
     copyMap_.objects.emplace_back(&src, &o);
+    // Sized once, instead of growing by doubling as each joins.
+    o.components_.reserve(src.components_.size());
+    o.transform_.children_.reserve(src.transform_.children_.size());
     for (auto& c : src.components()) {
         const Component& original = *c;
         std::unique_ptr<Component> copy = original.cloneComponent();
