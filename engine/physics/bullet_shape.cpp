@@ -203,7 +203,6 @@ std::optional<ShapeEntry> rayEnterCapsule(const ScaledShape& s, Vec3 o, Vec3 d) 
 }  // namespace
 
 std::optional<ShapeEntry> rayEnter(const ScaledShape& s, Vec3 o, Vec3 d) {
-    if (shapeContains(s, o)) return std::nullopt;
     switch (s.kind) {
         case ShapeKind::Box:
             return rayEnterBox(s.halfExtents, o, d);

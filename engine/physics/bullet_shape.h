@@ -41,8 +41,9 @@ BuiltShape buildShape(const ColliderShape& shape, const std::shared_ptr<const Me
 // In the shape's own space (mesh shapes hold no points).
 bool shapeContains(const ScaledShape& shape, Vec3 local);
 
-// Where a ray from outside first meets a box, ball or capsule: the distance
-// along the unit direction and the outward normal there.
+// Where a ray from a point outside the shape (see shapeContains) first meets
+// a box, ball or capsule: the distance along the unit direction and the
+// outward normal there.
 struct ShapeEntry {
     float distance = 0;
     Vec3 normal{0, 1, 0};

@@ -77,10 +77,10 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
         const Vec3 localOrigin = fromBullet(world.invXform(toBullet(origin)));
         const Vec3 localDirection = fromBullet(world.getBasis().transpose() * toBullet(direction));
         const ScaledShape& shape = item.shape;
+        if (shapeContains(shape, localOrigin)) return std::nullopt;  // starts inside it
         if (auto entry = rayEnter(shape, localOrigin, localDirection))
             return Found{item.proxy, entry->distance, fromBullet(world.getBasis() * toBullet(entry->normal)),
                          item.collider};
-        if (shapeContains(shape, localOrigin)) return std::nullopt;  // starts inside it
         const ScaledShape near = grown(shape, kGraze);
         if (!shapeContains(near, localOrigin) && !rayEnter(near, localOrigin, localDirection)) return std::nullopt;
         // A graze the exact test rounds away: take Bullet's answer.
