@@ -23,21 +23,22 @@ void Input::setMap(InputMap map) {
     for (FoundName& f : found_) f = {};
 }
 
-void Input::addEdges(const ButtonBinding& b) {
+unsigned Input::addEdges(const ButtonBinding& b) {
     switch (b.device) {
         case ButtonBinding::Device::Key:
             if (static_cast<int>(b.key) < kKeyCount) edges_.push_back(&keys_[static_cast<int>(b.key)]);
-            return;
+            return kKeys;
         case ButtonBinding::Device::Mouse:
             if (b.mouseButton == 0) edges_.push_back(&touchButton_);
             if (b.mouseButton >= 0 && b.mouseButton < kMouseButtonCount) edges_.push_back(&mouse_[b.mouseButton]);
-            return;
+            return kMouseButtons;
         case ButtonBinding::Device::Pad:
-            if (static_cast<int>(b.padButton) >= kPadButtonCount) return;
+            if (static_cast<int>(b.padButton) >= kPadButtonCount) return kPads;
             for (int p = 0; p < kMaxPads; ++p)
                 if (b.pad == kAnyPad || b.pad == p) edges_.push_back(&padButtons_[p][static_cast<int>(b.padButton)]);
-            return;
+            return kPads;
     }
+    return 0;
 }
 
 void Input::compileMap() {
@@ -45,11 +46,13 @@ void Input::compileMap() {
     edges_.clear();
     for (const InputDef& def : map_.inputs()) {
         CompiledInput c;
+        c.reads = kScript;
         c.first = edges_.size();
-        for (const ButtonBinding& b : def.buttons) addEdges(b);
+        for (const ButtonBinding& b : def.buttons) c.reads |= addEdges(b);
         c.negative = edges_.size();
-        for (const ButtonBinding& b : def.negativeButtons) addEdges(b);
+        for (const ButtonBinding& b : def.negativeButtons) c.reads |= addEdges(b);
         c.end = edges_.size();
+        for (const AxisBinding& a : def.axes) c.reads |= a.source == AxisBinding::Source::PadAxis ? kPads : kMotion;
         compiled_.push_back(c);
     }
 }
@@ -86,7 +89,10 @@ void Input::beginFrame(World& world) {
 }
 
 void Input::startFrame() {
+    if (mouseDelta_ != Vec2(0, 0) || wheel_ != 0) changed_ |= kMotion;
+    if (tappedSinceStart_) changed_ |= kScript;
     if (wentDownSinceStart_) {
+        changed_ |= kKeys | kMouseButtons | kPads;
         for (Edge& k : keys_) k.wentDown = false;
         for (Edge& m : mouse_) m.wentDown = false;
         touchButton_.wentDown = false;
@@ -105,8 +111,40 @@ void Input::startFrame() {
     }
 }
 
+// The state an event may change, for the named inputs that read it.
+unsigned Input::changedBy(InputEvent::Type type) {
+    using T = InputEvent::Type;
+    switch (type) {
+        case T::KeyDown:
+        case T::KeyUp:
+            return kKeys;
+        case T::MouseMove:
+        case T::MouseWheel:
+            return kMotion;
+        case T::MouseButtonDown:
+        case T::MouseButtonUp:
+        case T::TouchBegin:
+        case T::TouchMove:
+        case T::TouchEnd:
+            return kMouseButtons;  // a finger holds the primary button
+        case T::PadButtonDown:
+        case T::PadButtonUp:
+        case T::PadAxisMoved:
+        case T::PadDisconnected:
+            return kPads;
+        case T::NamedPress:
+        case T::NamedRelease:
+        case T::NamedAxis:
+            return kScript;
+        case T::ReleaseAll:
+            return kKeys | kMouseButtons | kPads;
+    }
+    return kKeys | kMouseButtons | kMotion | kPads | kScript;
+}
+
 void Input::apply(const InputEvent& e) {
     using T = InputEvent::Type;
+    changed_ |= changedBy(e.type);
     auto press = [this](Edge& edge) {
         if (!edge.down) {
             edge.wentDown = true;  // key repeats are not new presses
@@ -248,6 +286,7 @@ void Input::update(float dt) {
         mouseReleased_[i] = (mousePrev_[i] || mousePressed_[i]) && !mouseHeld_[i];
     }
     for (std::size_t i = 0; i < named_.size(); ++i) updateNamed(map_.inputs()[i], compiled_[i], named_[i], dt);
+    changed_ = 0;
 }
 
 float Input::padValue(int pad, PadAxis axis) const {
@@ -310,8 +349,11 @@ bool Input::staysAtRest(const InputDef& def, const CompiledInput& c, const Named
     return true;
 }
 
-void Input::updateNamed(const InputDef& def, const CompiledInput& c, NamedState& s, float dt) {
-    if (staysAtRest(def, c, s, dt)) return;
+void Input::updateNamed(const InputDef& def, CompiledInput& c, NamedState& s, float dt) {
+    // Found at rest before and nothing it reads changed since: at rest still.
+    if (c.quiet && (c.reads & changed_) == 0 && def.gravity * dt >= 0) return;
+    c.quiet = staysAtRest(def, c, s, dt);
+    if (c.quiet) return;
     bool wentDown = s.scriptTapped;
     bool plus = false, minus = false;
     for (std::size_t i = c.first; i < c.negative; ++i) {

@@ -117,7 +117,12 @@ private:
     // against it. Worked out when the map is set.
     struct CompiledInput {
         std::size_t first = 0, negative = 0, end = 0;
+        unsigned reads = 0;  // the kinds of state below it reads
+        bool quiet = false;  // found at rest at its last update (staysAtRest)
     };
+    // Kinds of device state, for the named inputs that read them: an input
+    // found at rest is looked at again only once a kind it reads changed.
+    static constexpr unsigned kKeys = 1, kMouseButtons = 2, kMotion = 4, kPads = 8, kScript = 16;
     // The last place a name was found, by where its text lies (callers
     // mostly pass the same literals); a hit is confirmed by comparing names.
     struct FoundName {
@@ -127,12 +132,13 @@ private:
     };
 
     void compileMap();
-    void addEdges(const ButtonBinding& b);
+    unsigned addEdges(const ButtonBinding& b);  // the kind of state it reads
+    static unsigned changedBy(InputEvent::Type type);
     void startFrame();
     void apply(const InputEvent& e);
     void applyTouch(const InputEvent& e);
     void update(float dt);
-    void updateNamed(const InputDef& def, const CompiledInput& c, NamedState& s, float dt);
+    void updateNamed(const InputDef& def, CompiledInput& c, NamedState& s, float dt);
     bool staysAtRest(const InputDef& def, const CompiledInput& c, const NamedState& s, float dt) const;
     float analogSource(const AxisBinding& a) const;  // before its dead zone, scale and inversion
     float analogValue(const AxisBinding& a) const;
@@ -168,6 +174,7 @@ private:
     // began, so the next frame start has those flags to clear.
     bool wentDownSinceStart_ = false;
     bool tappedSinceStart_ = false;
+    unsigned changed_ = 0;  // kinds of state changed since the last update
 
     std::vector<Touch> touches_;
     std::vector<int> ignoredTouches_;

@@ -306,3 +306,57 @@ TEST_F(InputTest, ANameReadsTheInputItNamesNowWhereverItsTextLies) {
     EXPECT_FALSE(input.buttonHeld("Fire2"));
     EXPECT_FALSE(input.hasInput("Horizontal"));
 }
+
+// Names left at rest for frames wake at the first frame anything they read
+// moves, whatever device it is, and settle back when it stops.
+TEST_F(InputTest, InputsAtRestFollowTheFirstChangeOfEveryDevice) {
+    struct Case {
+        const char* what;
+        const char* event;    // at frame 4
+        const char* release;  // at frame 6
+        const char* name;
+        bool pressed;  // at frame 4
+        float raw;
+    };
+    const Case cases[] = {
+        {"key", "\"keyDown\": \"d\"", "\"keyUp\": \"d\"", "Horizontal", true, 1},
+        {"negative key", "\"keyDown\": \"a\"", "\"keyUp\": \"a\"", "Horizontal", false, -1},
+        {"mouse button", "\"mouseDown\": 0", "\"mouseUp\": 0", "Fire1", true, 1},
+        {"finger", "\"touchBegin\": 3, \"at\": [5, 5]", "\"touchEnd\": 3", "Fire1", true, 1},
+        {"pad button", "\"padDown\": \"dpleft\", \"pad\": 0", "\"padUp\": \"dpleft\", \"pad\": 0", "Horizontal", false,
+         -1},
+        {"pad stick", "\"padAxis\": \"lefty\", \"pad\": 0, \"value\": 1",
+         "\"padAxis\": \"lefty\", \"pad\": 0, \"value\": 0", "Vertical", false, 1},
+        {"pad trigger", "\"padAxis\": \"righttrigger\", \"pad\": 0, \"value\": 1",
+         "\"padAxis\": \"righttrigger\", \"pad\": 0, \"value\": 0", "Fire1", true, 1},
+        {"mouse motion", "\"mouseMove\": [0, 30]", "\"mouseMove\": [0, 30]", "Mouse Y", false, 3},
+        {"wheel", "\"wheel\": 2", "\"wheel\": 0", "Mouse ScrollWheel", false, 0.2f},
+        {"name pressed", "\"press\": \"NextItem\"", "\"release\": \"NextItem\"", "NextItem", true, 0},
+        {"name's axis", "\"axis\": \"VerticalPlayer2\", \"value\": -1", "\"axis\": \"VerticalPlayer2\", \"value\": 0",
+         "VerticalPlayer2", false, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        Input in(w);
+        FrameDriver d(w, 0.1);
+        w.setService<Input>(&in);
+        w.addSystem(in);
+        const std::string text = std::string("{\"frame\": 4, ") + c.event + "}\n{\"frame\": 6, " + c.release + "}\n";
+        ScriptedInputResult r = ScriptedInput::parse(text, "test.jsonl");
+        ASSERT_TRUE(r.ok()) << (r.errors.empty() ? "" : r.errors.front());
+        in.addSource(*r.script);
+        for (int frame = 1; frame <= 3; ++frame) {
+            d.step();
+            EXPECT_FALSE(in.buttonHeld(c.name));
+            EXPECT_EQ(in.axisRaw(c.name), 0.0f);
+        }
+        d.step();
+        EXPECT_EQ(in.buttonPressed(c.name), c.pressed);
+        EXPECT_NEAR(in.axisRaw(c.name), c.raw, 1e-5f);
+        for (int frame = 5; frame <= 40; ++frame) d.step();
+        EXPECT_FALSE(in.buttonHeld(c.name));
+        EXPECT_EQ(in.axisRaw(c.name), 0.0f);
+        EXPECT_EQ(in.axis(c.name), 0.0f);
+    }
+}
