@@ -1,7 +1,6 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
 
@@ -331,7 +330,8 @@ float Input::analogValue(const AxisBinding& a) const {
 }
 
 namespace {
-bool isPositiveZero(float f) { return std::bit_cast<std::uint32_t>(f) == 0; }
+// By sign and value: the web build's standard library has no std::bit_cast.
+bool isPositiveZero(float f) { return f == 0.0f && !std::signbit(f); }
 }  // namespace
 
 // A name released and settled at 0 whose bindings all read nothing (buttons
