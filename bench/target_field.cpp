@@ -54,11 +54,18 @@ bool playIntoTheEnd(Runtime& runtime, const Kelvane::KLVGameController& controll
     return after == kAfterTheEnd;
 }
 
-// Seconds per frame over `frames` frames.
-double timeFrames(Runtime& runtime, int frames) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < frames; ++i) runtime.driver().step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / frames;
+// Seconds per frame, over at least `least` seconds of frames.
+double timeFrames(Runtime& runtime, double least) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    long frames = 0;
+    double spent = 0;
+    while (spent < least) {
+        for (int i = 0; i < 100; ++i) runtime.driver().step();
+        frames += 100;
+        spent = std::chrono::duration<double>(Clock::now() - start).count();
+    }
+    return spent / static_cast<double>(frames);
 }
 
 void BM_Frame_DestroyableTargets(benchmark::State& state) {
@@ -80,7 +87,7 @@ void BM_Frame_DestroyableTargets(benchmark::State& state) {
         state.SkipWithError("the demo level did not come to its end screen within a minute of play");
         return;
     }
-    const double emptyFrame = timeFrames(runtime, 3000);
+    const double emptyFrame = targets > 0 ? timeFrames(runtime, 0.5) : 0;  // as long as the frames timed
     Transform& parent = world.find("Targets")->transform();
     for (int i = 0; i < targets; ++i) {
         Vec3 at(static_cast<float>(i % 100) * 3.0f, 1.5f, 400.0f + static_cast<float>(i / 100) * 3.0f);
