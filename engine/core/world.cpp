@@ -82,6 +82,7 @@ void World::addToScene(GameObject& root) {
     if (ending_) return;
     joinScene(root);
     root.refreshActive();
+    tellSystemsJoined();
 }
 
 void World::addToScene(const std::vector<GameObject*>& roots) {
@@ -90,6 +91,11 @@ void World::addToScene(const std::vector<GameObject*>& roots) {
     // made by those hooks find the whole loaded scene.
     for (GameObject* root : roots) joinScene(*root);
     for (GameObject* root : roots) root->refreshActive();
+    tellSystemsJoined();
+}
+
+void World::tellSystemsJoined() {
+    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterJoining(*this);
 }
 
 void World::joinScene(GameObject& root) {

@@ -48,6 +48,10 @@ public:
     virtual void physicsStep(World&) {}
     virtual void afterUpdate(World&) {}
     virtual void endFrame(World&) {}
+    // After trees added to the scene (a loaded scene, a clone) have come to
+    // life: work a system put off while their components joined one by one
+    // can be done for all of them at once.
+    virtual void afterJoining(World&) {}
 };
 
 // Builds the scene of that name into the world; returns false (after logging
@@ -229,6 +233,7 @@ private:
     GameObject& makeObject(std::string name, Transform* parent, bool live);
     void registerComponent(Component& c);
     void joinScene(GameObject& root);
+    void tellSystemsJoined();
     void tellWatchers(Component& c);
     void runStarts();
     void runUpdates();

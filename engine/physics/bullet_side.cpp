@@ -15,6 +15,7 @@ const BulletSide kSide{
     [](Impl& impl, RigidBody& body) { impl.addBody(body); },
     [](Impl& impl, RigidBody& body) { impl.removeBody(body); },
     [](Impl& impl, bool settings) { impl.sync(settings); },
+    [](Impl& impl) { impl.takeInJoining(); },
     [](Impl& impl) { return impl.step(); },
     [](Impl& impl, Vec3 gravity) { impl.setGravity(gravity); },
     [](Impl& impl, float seconds) { impl.setFixedStep(seconds); },

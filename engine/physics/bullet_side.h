@@ -22,6 +22,7 @@ struct BulletSide {
     void (*addBody)(Impl& impl, RigidBody& body);
     void (*removeBody)(Impl& impl, RigidBody& body);
     void (*sync)(Impl& impl, bool settings);
+    void (*takeInJoining)(Impl& impl);
     std::vector<Impl::TriggerEntry> (*step)(Impl& impl);
     void (*setGravity)(Impl& impl, Vec3 gravity);
     void (*setFixedStep)(Impl& impl, float seconds);

@@ -65,6 +65,25 @@ bool sameTransform(const btTransform& a, const btTransform& b) {
 
 std::string describe(const Collider& c) { return c.classInfo().name + " of \"" + c.gameObject().path() + "\""; }
 
+// Fewer colliders joining at once go in as they came.
+constexpr std::size_t kSpreadFrom = 64;
+
+// Bullet's broadphase tree takes each new leaf down to the nearest one and
+// never rebalances: colliders inserted in scene order (a row of targets)
+// make a chain as deep as the row is long, and Bullet later moves still ones
+// to its second tree one by one in the reverse order. Shuffled (the same
+// way every time), each leaf meets an even thinning of the set, in either
+// order: the trees stay about 2 log2(n) deep.
+void spreadOut(std::vector<ColliderProxy*>& list) {
+    std::uint64_t state = 0x9e3779b97f4a7c15ull;
+    for (std::size_t i = list.size() - 1; i > 0; --i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        std::swap(list[i], list[state % (i + 1)]);
+    }
+}
+
 }  // namespace
 
 namespace detail {
@@ -129,7 +148,6 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     p.freshAt = fresh.size();
     fresh.push_back(&p);
     markMoved(p);
-    ++joinedSinceTidy;
     if (!keptShape) rebuildShape(p);
     home(p);
     flushBodies();
@@ -189,6 +207,7 @@ std::unique_ptr<ColliderProxy> PhysicsWorld::Impl::takeKept(Collider& c) {
 // trees afresh: built one insertion at a time, they only ever grow deeper
 // over the loads.
 void PhysicsWorld::Impl::emptyBroadphase() {
+    joining.clear();  // only entries of colliders that left
     broadphase.resetPool(&dispatcher);
     broadphase.m_deferedcollide = true;  // the reset turns it off
     joinedSinceTidy = 0;
@@ -303,7 +322,12 @@ void PhysicsWorld::Impl::leaveBody(ColliderProxy& p) {
 void PhysicsWorld::Impl::removeObject(ColliderProxy& p) {
     markMoved(p);
     if (!p.objectInWorld) return;
-    dynamics.removeCollisionObject(p.object.get());
+    if (p.joiningAt != ColliderProxy::kUnlisted) {
+        joining[p.joiningAt] = nullptr;
+        p.joiningAt = ColliderProxy::kUnlisted;
+    } else {
+        dynamics.removeCollisionObject(p.object.get());
+    }
     p.objectInWorld = false;
 }
 
@@ -326,7 +350,8 @@ void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
     if (p.objectInWorld) {
         p.object->setCollisionFlags(flags);
         p.object->setWorldTransform(placement);
-        dynamics.updateSingleAabb(p.object.get());
+        // One still joining gets its bounds as it goes in.
+        if (p.joiningAt == ColliderProxy::kUnlisted) dynamics.updateSingleAabb(p.object.get());
         return;
     }
     if (!p.object) {
@@ -339,9 +364,26 @@ void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
     p.object->setWorldTransform(placement);
     // Asleep: the world then leaves its bounds alone until it is moved.
     p.object->forceActivationState(ISLAND_SLEEPING);
-    dynamics.addCollisionObject(p.object.get(), p.trigger ? kTriggerGroup : kStaticGroup,
-                                p.trigger ? kTriggerMask : kStaticMask);
     p.objectInWorld = true;
+    p.joiningAt = joining.size();
+    joining.push_back(&p);
+}
+
+void PhysicsWorld::Impl::takeInJoining() {
+    if (joining.empty()) return;
+    std::erase(joining, nullptr);
+    // A scene's worth goes in spread out; a few at a time count towards the
+    // rebuild the next step makes after many joined (see step()).
+    if (joining.size() >= kSpreadFrom)
+        spreadOut(joining);
+    else
+        joinedSinceTidy += joining.size();
+    for (ColliderProxy* p : joining) {
+        p->joiningAt = ColliderProxy::kUnlisted;
+        dynamics.addCollisionObject(p->object.get(), p->trigger ? kTriggerGroup : kStaticGroup,
+                                    p->trigger ? kTriggerMask : kStaticMask);
+    }
+    joining.clear();
 }
 
 void PhysicsWorld::Impl::syncStandalone(ColliderProxy& p) {
@@ -594,6 +636,7 @@ void PhysicsWorld::Impl::sync(bool settings) {
     for (std::size_t i = 0; i < changed.size(); ++i) syncTree(*changed[i], false);
     world.forgetChangedTrees();
     flushBodies();
+    takeInJoining();
     syncedUpTo = Transform::latestChangeStamp();
     structureChanged = false;
 }

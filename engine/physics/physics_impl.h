@@ -122,8 +122,15 @@ struct PhysicsWorld::Impl {
     // collider's triangles from its object's renderer): compared every step.
     std::vector<detail::ColliderProxy*> polled;
     std::vector<detail::ColliderProxy*> toCompare;  // scratch of the shape pass
+    // Standalone colliders placed since Bullet's world last took objects in
+    // (null for ones taken out since): taken in together, once the trees
+    // they joined with have come to life and before anything asks Bullet's
+    // world, so that a scene's worth can go in an order that keeps Bullet's
+    // broadphase trees shallow.
+    std::vector<detail::ColliderProxy*> joining;
+    void takeInJoining();
     std::uint64_t nextId = 1;
-    std::size_t joinedSinceTidy = 0;  // colliders added since the broadphase was rebuilt
+    std::size_t joinedSinceTidy = 0;  // colliders that went in a few at a time since the broadphase was rebuilt
     std::uint64_t syncedUpTo = 0;     // Transform::latestChangeStamp() when last in step
     bool structureChanged = true;
     // Every overlap after the last step, sorted by (trigger id, other id).

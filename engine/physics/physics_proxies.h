@@ -70,6 +70,9 @@ struct ColliderProxy {
     // fields, and in Impl::polled when its shape is compared every step.
     std::size_t writtenAt = kUnlisted;
     std::size_t polledAt = kUnlisted;
+    // Its place in Impl::joining while its object waits to go into Bullet's
+    // world (objectInWorld is already true then).
+    std::size_t joiningAt = kUnlisted;
     // Its place among what rays can hit (QueryTree slot, or ~0 while rays
     // cannot hit it), and in Impl::queryStale while its entry there is due
     // to be brought up to date.

@@ -181,6 +181,7 @@ const std::vector<PhysicsWorld::Impl::RayFound>& PhysicsWorld::Impl::castRay(Vec
     if (!(norm > 0) || !std::isfinite(norm)) return rayFound;
     direction /= norm;
     if (syncFirst) sync(false);
+    takeInJoining();  // the world's bounds below count them
     refreshQueries();
     if (queryTree.size() == 0) return rayFound;
     // A ray of unbounded length ends where the world's bounds do; the hit

@@ -124,6 +124,10 @@ void PhysicsWorld::physicsStep(World& world) {
     if (accumulated_ >= step) accumulated_ = 0;  // too far behind: drop the rest
 }
 
+void PhysicsWorld::afterJoining(World&) {
+    if (impl_) detail::bulletSide().takeInJoining(*impl_);
+}
+
 void PhysicsWorld::add(Collider& collider) { detail::bulletSide().addCollider(impl(), collider); }
 void PhysicsWorld::add(RigidBody& body) { detail::bulletSide().addBody(impl(), body); }
 

@@ -108,6 +108,7 @@ public:
 
     // WorldSystem.
     void physicsStep(World& world) override;
+    void afterJoining(World& world) override;
 
     // Called by the components themselves.
     void add(Collider& collider);
