@@ -1,5 +1,7 @@
 #include "engine/animation/animation.h"
 
+#include <algorithm>
+
 #include "engine/core/game_object.h"
 #include "engine/core/world.h"
 
@@ -150,6 +152,8 @@ float Animation::clipLength(std::string_view name) const {
 
 void Animation::advance(float seconds) {
     buildStates();
+    // Stopped states do not advance: with none playing there is nothing to do.
+    if (std::none_of(states_.begin(), states_.end(), [](const AnimationState& s) { return s.playing(); })) return;
     std::vector<const AnimationEvent*> due;
     due.swap(due_);
     // By index: an event handler may add clips.
