@@ -113,7 +113,7 @@ private:
     bool at(char c) const { return p_ < t_.size() && t_[p_] == c; }
 
     // Most calls find a token right away; the loop is for the rest.
-    bool skipSpace() {
+    [[gnu::always_inline]] bool skipSpace() {
         if (p_ < t_.size()) {
             char c = t_[p_];
             if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && c != '/') return true;
@@ -258,9 +258,23 @@ private:
         bool fraction = p < end && *p == '.';
         bool hasExponent = false;
         long exponent = 0;
+        // The digits of the integer and fraction parts together, while
+        // they fit, for the exact short cut below.
+        std::uint64_t digitsValue = whole;
+        std::size_t digitCount = intDigits;
+        std::size_t fractionDigits = 0;
         if (fraction) {
             const char* digits = ++p;
-            while (p < end && *p >= '0' && *p <= '9') ++p;
+            while (p < end && *p >= '0' && *p <= '9') {
+                if (digitCount < 19) {
+                    digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(*p - '0');
+                    ++digitCount;
+                    ++fractionDigits;
+                } else {
+                    digitCount = 20;  // too many to take the short cut
+                }
+                ++p;
+            }
             p_ = static_cast<std::size_t>(p - text);
             if (p == digits) return fail(p_, "expected a digit after '.' but found " + found());
         }
@@ -292,6 +306,9 @@ private:
                 return true;
             }
         }
+        if (intDigits <= 19 && digitCount <= 19 &&
+            exactDecimal(digitsValue, exponent - static_cast<long>(fractionDigits), negative, v))
+            return true;
         double d = 0;
         auto result = numberFromChars(first, p, d);
         if (result.ec == std::errc::result_out_of_range) {
@@ -305,6 +322,21 @@ private:
         }
         v.type_ = JsonValue::Type::Float;
         v.u_.f = d;
+        return true;
+    }
+
+    // Digits times a power of ten where both are exact doubles (digits up to
+    // 2^53, powers up to 10^22): one multiplication or division, rounded
+    // once, gives the nearest double, as reading the text would.
+    static bool exactDecimal(std::uint64_t digits, long power, bool negative, JsonValue& v) {
+        static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+        constexpr std::uint64_t kExactDigits = std::uint64_t{1} << 53;
+        if (digits > kExactDigits || power < -22 || power > 22) return false;
+        const double m = static_cast<double>(digits);
+        double d = power < 0 ? m / kPowers[-power] : m * kPowers[power];
+        v.type_ = JsonValue::Type::Float;
+        v.u_.f = negative ? -d : d;
         return true;
     }
 

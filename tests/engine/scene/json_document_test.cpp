@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
 #include "engine/scene/json_document.h"
+#include "engine/scene/number_chars.h"
 
 namespace Kelvane::Engine {
 namespace {
@@ -37,6 +43,68 @@ TEST(JsonDocument, ReadsValuesAndTheLineOfEach) {
     JsonDocument other;
     ASSERT_TRUE(other.parse("[1]", error));
     EXPECT_EQ(doc.lineOf(other.root()), 0);
+}
+
+// Every number reads as the nearest double, bit for bit what reading its
+// text alone gives: short ones, long ones, ones at the edges of exact
+// arithmetic (2^53, 10^22), with exponents, negative zero, and a spread of
+// made-up decimals with up to 19 digits and exponents from -30 to 30.
+TEST(JsonDocument, NumbersReadAsTheirTextAloneReads) {
+    std::vector<std::string> numbers = {"0.5",
+                                        "-0.0",
+                                        "0.1",
+                                        "1.3",
+                                        "-2.8",
+                                        "0.96",
+                                        "23.0",
+                                        "1e5",
+                                        "1E-5",
+                                        "2.5e+3",
+                                        "9007199254740992.0",
+                                        "9007199254740993.0",
+                                        "9007199254740993e-5",
+                                        "1e22",
+                                        "1e23",
+                                        "1.5e-22",
+                                        "1.5e-23",
+                                        "0.30000000000000004",
+                                        "1234567890123456789.5",
+                                        "123456789012345678901234567890.0",
+                                        "4.9e-324",
+                                        "1.7976931348623157e308"};
+    std::uint64_t state = 12345;
+    for (int i = 0; i < 3000; ++i) {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        const int digits = 1 + static_cast<int>((state >> 33) % 19);
+        const int point = static_cast<int>((state >> 40) % static_cast<std::uint64_t>(digits));
+        const int exponent = static_cast<int>((state >> 50) % 61) - 30;
+        std::string text = (state & 1) ? "-" : "";
+        std::uint64_t digitBits = state * 2862933555777941757ull + 3037000493ull;
+        for (int d = 0; d < digits; ++d) {
+            if (d == point && d > 0) text += '.';
+            text += static_cast<char>('0' + (d == 0 ? 1 + digitBits % 9 : digitBits % 10));
+            digitBits = digitBits * 6364136223846793005ull + 1ull;
+        }
+        if (point == 0) text += ".0";
+        if (i % 2) text += "e" + std::to_string(exponent);
+        numbers.push_back(text);
+    }
+    std::string list = "[";
+    for (const std::string& n : numbers) list += (list.size() > 1 ? "," : "") + n;
+    list += "]";
+    JsonDocument doc;
+    SceneError error;
+    ASSERT_TRUE(doc.parse(list, error)) << error.text();
+    ASSERT_EQ(doc.root().size(), numbers.size());
+    std::size_t i = 0;
+    for (const JsonValue& v : doc.root()) {
+        const std::string& text = numbers[i++];
+        double expected = 0;
+        ASSERT_EQ(numberFromChars(text.data(), text.data() + text.size(), expected).ec, std::errc()) << text;
+        ASSERT_TRUE(v.isFloat()) << text;
+        const double read = v.asDouble();
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << " read as " << read;
+    }
 }
 
 struct Malformed {
