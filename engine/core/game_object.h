@@ -49,6 +49,9 @@ public:
     }
     Component& addComponent(const ClassInfo& cls) { return attach(cls.create()); }
     Component& attach(std::unique_ptr<Component> component);
+    // Room for that many components in all, made at once (a builder that
+    // knows how many follow) instead of by doubling as each is added.
+    void reserveComponents(std::size_t count) { components_.reserve(count); }
 
     template <class T>
     T* getComponent() const {

@@ -70,6 +70,8 @@ public:
     int childCount() const { return static_cast<int>(children_.size()); }
     Transform* child(int index) const;
     const std::vector<Transform*>& children() const { return children_; }
+    // Room for that many children in all (see GameObject::reserveComponents).
+    void reserveChildren(std::size_t count) { children_.reserve(count); }
     int siblingIndex() const;
     void setSiblingIndex(int index);
     // A direct child by name, or a path "a/b/c" through direct children.

@@ -11,10 +11,63 @@ namespace Kelvane::Engine {
 namespace {
 constexpr int kMaxObjectDepth = 128;
 
-bool isObjectKey(std::string_view k) {
-    return k == "name" || k == "id" || k == "tag" || k == "active" || k == "position" || k == "rotation" ||
-           k == "scale" || k == "components" || k == "children";
-}
+// The keys of an object entry, found in one pass over its members (keys
+// are unique: the parser refuses duplicates).
+struct ObjectKeys {
+    const JsonValue* name = nullptr;
+    const JsonValue* id = nullptr;
+    const JsonValue* tag = nullptr;
+    const JsonValue* active = nullptr;
+    const JsonValue* position = nullptr;
+    const JsonValue* rotation = nullptr;
+    const JsonValue* scale = nullptr;
+    const JsonValue* components = nullptr;
+    const JsonValue* children = nullptr;
+    bool unknown = false;  // some other key is there too
+
+    explicit ObjectKeys(const JsonValue& entry) {
+        for (const JsonMember& m : entry.members()) {
+            if (const JsonValue** slot = find(m.key()))
+                *slot = &m.value();
+            else
+                unknown = true;
+        }
+    }
+    const JsonValue** find(std::string_view k) {
+        if (k == "name") return &name;
+        if (k == "position") return &position;
+        if (k == "components") return &components;
+        if (k == "children") return &children;
+        if (k == "rotation") return &rotation;
+        if (k == "scale") return &scale;
+        if (k == "id") return &id;
+        if (k == "tag") return &tag;
+        if (k == "active") return &active;
+        return nullptr;
+    }
+};
+
+// The same for a component entry.
+struct ComponentKeys {
+    const JsonValue* cls = nullptr;
+    const JsonValue* enabled = nullptr;
+    const JsonValue* fields = nullptr;
+    bool unknown = false;
+
+    explicit ComponentKeys(const JsonValue& entry) {
+        for (const JsonMember& m : entry.members()) {
+            const std::string_view k = m.key();
+            if (k == "class")
+                cls = &m.value();
+            else if (k == "fields")
+                fields = &m.value();
+            else if (k == "enabled")
+                enabled = &m.value();
+            else
+                unknown = true;
+        }
+    }
+};
 }  // namespace
 
 SceneBuilder::SceneBuilder(World& world, const JsonDocument& doc, SceneErrors& errors, TemplateSource& templates,
@@ -67,8 +120,9 @@ void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int de
         report(&entry, parentObject, "objects nested deeper than " + std::to_string(kMaxObjectDepth) + " levels");
         return;
     }
+    ObjectKeys keys(entry);
     std::string name;
-    const JsonValue* nameField = entry.find("name");
+    const JsonValue* nameField = keys.name;
     if (!nameField || !nameField->isString() || nameField->asString().empty()) {
         report(!nameField ? &entry : nameField, parentObject, "an object needs a \"name\" (a non-empty string)");
         name = "?";
@@ -79,64 +133,66 @@ void SceneBuilder::buildObject(const JsonValue& entry, Transform* parent, int de
     if (!parent) roots_.push_back(&object);
     entries_.emplace_back(&object, &entry);
 
-    for (const JsonMember& it : entry.members())
-        if (!isObjectKey(it.key()))
-            report(&it.value(), &object,
-                   "unknown key \"" + std::string(it.key()) +
-                       "\" (an object has name, id, tag, active, position, rotation, scale, "
-                       "components, children)");
+    if (keys.unknown)
+        for (const JsonMember& it : entry.members())
+            if (!keys.find(it.key()))
+                report(&it.value(), &object,
+                       "unknown key \"" + std::string(it.key()) +
+                           "\" (an object has name, id, tag, active, position, rotation, scale, "
+                           "components, children)");
 
     std::string error;
-    if (const JsonValue* id = entry.find("id"); id) {
+    if (const JsonValue* id = keys.id; id) {
         if (!id->isString() || id->asString().empty()) {
             report(id, &object, "expected \"id\" to be a non-empty string, got " + preview(*id));
         } else if (auto [at, added] = ids_.emplace(std::string(id->asString()), &object); !added) {
             report(id, &object, "id \"" + at->first + "\" is already used by \"" + at->second->path() + "\"");
         }
     }
-    if (const JsonValue* tag = entry.find("tag"); tag) {
+    if (const JsonValue* tag = keys.tag; tag) {
         std::string value;
         if (SceneJson::readString(*tag, value, error))
             object.setTag(std::move(value));
         else
             report(tag, &object, "tag: " + error);
     }
-    if (const JsonValue* active = entry.find("active"); active) {
+    if (const JsonValue* active = keys.active; active) {
         bool value = true;
         if (SceneJson::readBool(*active, value, error))
             object.setActive(value);
         else
             report(active, &object, "active: " + error);
     }
-    readPlacement(object, entry);
-    if (const JsonValue* components = entry.find("components"); components) buildComponents(object, *components);
-    if (const JsonValue* children = entry.find("children"); children) {
+    readPlacement(object, keys.position, keys.rotation, keys.scale);
+    if (const JsonValue* components = keys.components; components) buildComponents(object, *components);
+    if (const JsonValue* children = keys.children; children) {
         if (!children->isArray()) {
             report(children, &object, "expected \"children\" to be an array of objects, got " + preview(*children));
         } else {
+            object.transform().reserveChildren(children->size());
             for (const JsonValue& child : *children) buildObject(child, &object.transform(), depth + 1);
         }
     }
 }
 
-void SceneBuilder::readPlacement(GameObject& object, const JsonValue& entry) {
+void SceneBuilder::readPlacement(GameObject& object, const JsonValue* p, const JsonValue* r, const JsonValue* s) {
     std::string error;
     Transform& t = object.transform();
-    if (const JsonValue* p = entry.find("position")) {
+    if (p) {
         Vec3 v;
         if (SceneJson::readVec3(*p, v, error))
             t.setLocalPosition(v);
         else
             report(p, &object, "position: " + error);
     }
-    if (const JsonValue* r = entry.find("rotation")) {
+    if (r) {
         Quat q;
         if (SceneJson::readEuler(*r, q, error))
             t.setLocalRotation(q);
         else
             report(r, &object, "rotation: " + error);
     }
-    if (const JsonValue* s = entry.find("scale")) {
+    if (s) {
         Vec3 v;
         if (SceneJson::readVec3(*s, v, error))
             t.setLocalScale(v);
@@ -150,16 +206,19 @@ void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
         report(&list, &object, "expected \"components\" to be an array, got " + preview(list));
         return;
     }
+    object.reserveComponents(object.components().size() + list.size());
     for (const JsonValue& entry : list) {
         if (!entry.isObject()) {
             report(&entry, &object, "expected a component {\"class\": ..., \"fields\": {...}}, got " + preview(entry));
             continue;
         }
-        for (const JsonMember& it : entry.members())
-            if (it.key() != "class" && it.key() != "enabled" && it.key() != "fields")
-                report(&it.value(), &object,
-                       "unknown key \"" + std::string(it.key()) + "\" in a component (class, enabled, fields)");
-        const JsonValue* cls = entry.find("class");
+        const ComponentKeys keys(entry);
+        if (keys.unknown)
+            for (const JsonMember& it : entry.members())
+                if (it.key() != "class" && it.key() != "enabled" && it.key() != "fields")
+                    report(&it.value(), &object,
+                           "unknown key \"" + std::string(it.key()) + "\" in a component (class, enabled, fields)");
+        const JsonValue* cls = keys.cls;
         if (!cls || !cls->isString()) {
             report(!cls ? &entry : cls, &object, "a component needs a \"class\" (its class name)");
             continue;
@@ -175,7 +234,7 @@ void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
             continue;
         }
         Component& component = object.addComponent(*info);
-        if (const JsonValue* enabled = entry.find("enabled"); enabled) {
+        if (const JsonValue* enabled = keys.enabled; enabled) {
             bool value = true;
             std::string error;
             if (SceneJson::readBool(*enabled, value, error))
@@ -183,7 +242,7 @@ void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
             else
                 report(enabled, &object, std::string(className) + " enabled: " + error);
         }
-        if (const JsonValue* fields = entry.find("fields"); fields) pending_.push_back({&component, fields});
+        if (const JsonValue* fields = keys.fields; fields) pending_.push_back({&component, fields});
     }
 }
 

@@ -47,7 +47,8 @@ private:
 
     void buildObject(const JsonValue& entry, Transform* parent, int depth);
     void buildComponents(GameObject& object, const JsonValue& list);
-    void readPlacement(GameObject& object, const JsonValue& entry);
+    void readPlacement(GameObject& object, const JsonValue* position, const JsonValue* rotation,
+                       const JsonValue* scale);
     GameObject* resolve(const JsonValue& reference, std::string& error) override;
     GameObject* resolvePath(std::string_view path, std::string& error) const;
     // The child of `parent` by that name and how many children bear it.
