@@ -109,15 +109,15 @@ struct Target {
     float distance;
 };
 
-void consider(const World& world, Vec3 point, Vec3 eye, std::optional<Target>& best) {
-    auto screen = screenPointInView(world, point);
+void consider(const MainView& view, Vec3 point, Vec3 eye, std::optional<Target>& best) {
+    auto screen = view.screenPoint(point);
     if (!screen) return;
     float d = glm::length(point - eye);
     if (!best || d < best->distance) best = Target{*screen, d};
 }
 
-void consider(const World& world, const GameObject& object, Vec3 eye, std::optional<Target>& best) {
-    consider(world, aimPointOf(object), eye, best);
+void consider(const MainView& view, const GameObject& object, Vec3 eye, std::optional<Target>& best) {
+    consider(view, aimPointOf(object), eye, best);
 }
 
 // Alive and with a collider a shot can strike (cover, for one, has none):
@@ -129,10 +129,10 @@ const Collider* strikeable(KeptColliders& colliders, const KLVDestroyable& d) {
 
 // The nearest living enemy in view, which is the one that strikes first.
 template <class Lists>
-std::optional<Target> nearestEnemy(const World& world, const Lists& lists, Vec3 eye) {
+std::optional<Target> nearestEnemy(const MainView& view, const Lists& lists, Vec3 eye) {
     std::optional<Target> best;
     forEach(lists.enemies, [&](KLVEnemy& e) {
-        if (const Collider* c = strikeable(lists.colliders, e)) consider(world, aimPointOf(*c), eye, best);
+        if (const Collider* c = strikeable(lists.colliders, e)) consider(view, aimPointOf(*c), eye, best);
     });
     return best;
 }
@@ -140,27 +140,27 @@ std::optional<Target> nearestEnemy(const World& world, const Lists& lists, Vec3 
 // Living enemies come first; then the nearest target or pickup. With
 // `pickupsOnly`, targets are left to a thrown item on its way.
 template <class Lists>
-std::optional<Target> nearestTarget(const World& world, const Lists& lists, bool pickupsOnly) {
-    auto eye = cameraPosition(world);
+std::optional<Target> nearestTarget(const MainView& view, const Lists& lists, bool pickupsOnly) {
+    auto eye = view.eye();
     if (!eye) return std::nullopt;
     if (!pickupsOnly)
-        if (auto enemy = nearestEnemy(world, lists, *eye)) return enemy;
+        if (auto enemy = nearestEnemy(view, lists, *eye)) return enemy;
     std::optional<Target> best;
     if (!pickupsOnly) {
         forEach(lists.targets, [&](KLVDestroyable& d) {
-            if (const Collider* c = strikeable(lists.colliders, d)) consider(world, aimPointOf(*c), *eye, best);
+            if (const Collider* c = strikeable(lists.colliders, d)) consider(view, aimPointOf(*c), *eye, best);
         });
     }
     forEach(lists.pickups, [&](KLVPickup& p) {
-        if (p.enabled() && !p.isPickedup) consider(world, p.gameObject(), *eye, best);
+        if (p.enabled() && !p.isPickedup) consider(view, p.gameObject(), *eye, best);
     });
     return best;
 }
 
 // Live targets in view at throwing distance.
 template <class Lists>
-int targetsInThrowingReach(const World& world, const Lists& lists) {
-    auto eye = cameraPosition(world);
+int targetsInThrowingReach(const MainView& view, const Lists& lists) {
+    auto eye = view.eye();
     if (!eye) return 0;
     int group = 0;
     forEach(lists.targets, [&](KLVDestroyable& d) {
@@ -168,8 +168,7 @@ int targetsInThrowingReach(const World& world, const Lists& lists) {
         if (!c) return;
         Vec3 point = aimPointOf(*c);
         float distance = glm::length(point - *eye);
-        if (distance >= Autoplay::kThrowNear && distance <= Autoplay::kThrowFar && screenPointInView(world, point))
-            ++group;
+        if (distance >= Autoplay::kThrowNear && distance <= Autoplay::kThrowFar && view.screenPoint(point)) ++group;
     });
     return group;
 }
@@ -231,11 +230,11 @@ void Autoplay::hold(std::vector<InputEvent>& out, const std::string& button, boo
     held = want;
 }
 
-void Autoplay::serveItems(KLVPlayer& player, double now, std::vector<InputEvent>& out) {
+void Autoplay::serveItems(const MainView& view, KLVPlayer& player, double now, std::vector<InputEvent>& out) {
     ItemTest wanted = nullptr;
     if (player.health * 2 <= player.healthMax && holds(player, heals)) {
         wanted = heals;
-    } else if (holds(player, isThrown) && targetsInThrowingReach(*world_, *candidates_) >= kGroupSize) {
+    } else if (holds(player, isThrown) && targetsInThrowingReach(view, *candidates_) >= kGroupSize) {
         wanted = isThrown;
     }
     const bool rested = now - itemUsedAt_ >= kItemPause;
@@ -257,24 +256,24 @@ void Autoplay::tap(std::vector<InputEvent>& out, const std::string& button, bool
     }
 }
 
-std::optional<Vec2> Autoplay::arrowToAim() const {
+std::optional<Vec2> Autoplay::arrowToAim(const MainView& view) const {
     // The first arrow on offer (scene order) when it shows; else the nearest
     // one that shows; else none, and the branch waits.
     const SceneMembers<KLVWaypointArrow>& arrows = candidates_->arrows;
     KLVWaypointArrow* first = firstArrowOnOffer(arrows);
     if (!first) return std::nullopt;
-    if (auto screen = screenPointInView(*world_, aimPointOf(first->gameObject()))) return screen;
-    auto eye = cameraPosition(*world_);
+    if (auto screen = view.screenPoint(aimPointOf(first->gameObject()))) return screen;
+    auto eye = view.eye();
     if (!eye) return std::nullopt;
     std::optional<Target> best;
     forEach(arrows, [&](KLVWaypointArrow& a) {
-        if (!a.isPickedup) consider(*world_, a.gameObject(), *eye, best);
+        if (!a.isPickedup) consider(view, a.gameObject(), *eye, best);
     });
     if (!best) return std::nullopt;
     return best->screen;
 }
 
-bool Autoplay::chooseArrow(KLVPlayer& player, double now, std::vector<InputEvent>& out) {
+bool Autoplay::chooseArrow(const MainView& view, KLVPlayer& player, double now, std::vector<InputEvent>& out) {
     if (!firstArrowOnOffer(candidates_->arrows)) {
         arrowSeenAt_ = -1;
         return false;
@@ -282,7 +281,7 @@ bool Autoplay::chooseArrow(KLVPlayer& player, double now, std::vector<InputEvent
     if (arrowSeenAt_ < 0) arrowSeenAt_ = now;
     tap(out, player.reloadButton, reloadHeld_, false);
 
-    auto screen = arrowToAim();
+    auto screen = arrowToAim(view);
     if (!screen) {
         // Nothing to aim at: let go of the trigger and wait.
         if (shootHeld_) tap(out, player.shootButton, shootHeld_, false);
@@ -328,8 +327,10 @@ void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
         hold(out, player ? player->hideButton : "Fire3", hideHeld_, false);
         return;
     }
-    if (chooseArrow(*player, frame.time, out)) return;
-    serveItems(*player, frame.time, out);
+    // The camera once for the frame: nothing moves while the level is looked at.
+    const MainView view(*world_);
+    if (chooseArrow(view, *player, frame.time, out)) return;
+    serveItems(view, *player, frame.time, out);
     serveCover(*controller, *player, out);
 
     KLVWeapon* weapon = nullptr;
@@ -339,7 +340,7 @@ void Autoplay::poll(const InputFrame& frame, std::vector<InputEvent>& out) {
 
     // While a thrown item flies, the shots would only take its work away.
     const bool thrownItemOut = candidates_->thrown.size() > 0;
-    auto target = nearestTarget(*world_, *candidates_, thrownItemOut);
+    auto target = nearestTarget(view, *candidates_, thrownItemOut);
     if (target) {
         aim_ = target->screen;
         out.push_back(InputEvent::mouseMove(target->screen));

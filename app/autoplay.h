@@ -31,6 +31,8 @@ class KLVPlayer;
 
 namespace Kelvane::App {
 
+class MainView;
+
 class Autoplay : public Engine::InputSource {
 public:
     // Seconds an arrow is on show before the shoot button goes down on it, as
@@ -60,10 +62,10 @@ private:
     void serveCover(const KLVGameController& controller, KLVPlayer& player, std::vector<Engine::InputEvent>& out);
     // At a branch: aims at an arrow and holds the shoot button; false when no
     // arrow is on offer.
-    bool chooseArrow(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
-    std::optional<Engine::Vec2> arrowToAim() const;
+    bool chooseArrow(const MainView& view, KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
+    std::optional<Engine::Vec2> arrowToAim(const MainView& view) const;
     // Selects and uses a stored item when it is wanted.
-    void serveItems(KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
+    void serveItems(const MainView& view, KLVPlayer& player, double now, std::vector<Engine::InputEvent>& out);
     void pressInMenu(double now, std::vector<Engine::InputEvent>& out);
 
     struct Candidates;

@@ -7,21 +7,25 @@ namespace Kelvane::App {
 
 using namespace Engine;
 
-std::optional<Vec2> screenPointInView(const World& world, Vec3 point) {
-    Camera* camera = Camera::main(world);
-    if (!camera) return std::nullopt;
-    Vec3 s = camera->worldToScreenPoint(point);
-    const Screen& screen = world.screen();
-    if (s.z <= camera->nearClipPlane || s.x < 0 || s.y < 0 || s.x > screen.width || s.y > screen.height)
+MainView::MainView(const World& world) : world_(world), camera_(Camera::main(world)) {}
+
+std::optional<Vec2> MainView::screenPoint(Vec3 point) const {
+    if (!camera_) return std::nullopt;
+    Vec3 s = camera_->worldToScreenPoint(point);
+    const Screen& screen = world_.screen();
+    if (s.z <= camera_->nearClipPlane || s.x < 0 || s.y < 0 || s.x > screen.width || s.y > screen.height)
         return std::nullopt;
     return Vec2(s.x, s.y);
 }
 
-std::optional<Vec3> cameraPosition(const World& world) {
-    Camera* camera = Camera::main(world);
-    if (!camera) return std::nullopt;
-    return camera->transform().position();
+std::optional<Vec3> MainView::eye() const {
+    if (!camera_) return std::nullopt;
+    return camera_->transform().position();
 }
+
+std::optional<Vec2> screenPointInView(const World& world, Vec3 point) { return MainView(world).screenPoint(point); }
+
+std::optional<Vec3> cameraPosition(const World& world) { return MainView(world).eye(); }
 
 Vec3 aimPointOf(const Collider& collider) { return collider.transform().transformPoint(collider.center); }
 

@@ -5,15 +5,30 @@
 #include "engine/core/world.h"
 
 namespace Kelvane::Engine {
+class Camera;
 class Collider;
-}
+}  // namespace Kelvane::Engine
 
 namespace Kelvane::App {
 
-// The screen point (pixels, origin bottom left) of a world point in front of
-// the main camera and inside the screen; empty otherwise or without a camera.
+// The main camera, looked up once for several points asked in a row while
+// nothing changes (a frame's look at the level).
+class MainView {
+public:
+    explicit MainView(const Engine::World& world);
+    // The screen point (pixels, origin bottom left) of a world point in front
+    // of the camera and inside the screen; empty otherwise or without a camera.
+    std::optional<Engine::Vec2> screenPoint(Engine::Vec3 point) const;
+    // The camera's position; empty without a camera.
+    std::optional<Engine::Vec3> eye() const;
+
+private:
+    const Engine::World& world_;
+    const Engine::Camera* camera_;
+};
+
+// The same, the main camera looked up anew.
 std::optional<Engine::Vec2> screenPointInView(const Engine::World& world, Engine::Vec3 point);
-// The main camera's position; empty without a camera.
 std::optional<Engine::Vec3> cameraPosition(const Engine::World& world);
 // The point to aim at on an object: the centre of its first collider when it
 // has one (on itself or a child), else its position.
