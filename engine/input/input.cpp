@@ -64,7 +64,7 @@ bool Input::loadMap(const std::filesystem::path& file) {
     return mapErrors_.empty();
 }
 
-bool Input::hasInput(std::string_view name) const { return map_.find(name) != nullptr; }
+bool Input::hasInput(std::string_view name) const { return indexOf(name) != kNotFound; }
 
 void Input::addSource(InputSource& source) {
     if (std::find(sources_.begin(), sources_.end(), &source) == sources_.end()) sources_.push_back(&source);
@@ -389,17 +389,23 @@ void Input::updateNamed(const InputDef& def, CompiledInput& c, NamedState& s, fl
 
 // ---- reading ------------------------------------------------------------------------
 
-const Input::NamedState* Input::state(std::string_view name) const {
+std::size_t Input::indexOf(std::string_view name) const {
     const auto& inputs = map_.inputs();
     const std::uint64_t where = (reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size()) * 0x9E3779B97F4A7C15u;
     FoundName& f = found_[where >> 56];
     if (f.data == name.data() && f.size == name.size() && f.index < inputs.size() && inputs[f.index].name == name)
-        return &named_[f.index];
+        return f.index;
     for (std::size_t i = 0; i < inputs.size(); ++i)
         if (inputs[i].name == name) {
             f = {name.data(), name.size(), i};
-            return &named_[i];
+            return i;
         }
+    return kNotFound;
+}
+
+const Input::NamedState* Input::state(std::string_view name) const {
+    const std::size_t i = indexOf(name);
+    if (i != kNotFound) return &named_[i];
     reportUnknown(name, "read");
     return nullptr;
 }

@@ -143,6 +143,9 @@ private:
     float analogSource(const AxisBinding& a) const;  // before its dead zone, scale and inversion
     float analogValue(const AxisBinding& a) const;
     float padValue(int pad, PadAxis axis) const;
+    // The place of a name in the map (the first input of that name), or kNotFound.
+    std::size_t indexOf(std::string_view name) const;
+    static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
     const NamedState* state(std::string_view name) const;
     NamedState* namedForEvent(Name name);
     void reportUnknown(std::string_view name, const char* what) const;
