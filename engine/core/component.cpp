@@ -30,6 +30,7 @@ bool Component::isActiveAndEnabled() const { return enabled_ && owner_ && owner_
 void Component::setEnabled(bool enabled) {
     if (enabled_ == enabled) return;
     enabled_ = enabled;
+    if (!enabled) World::noteLeave();
     if (!owner_) return;
     owner_->transform().markTreeChanged();
     if (!owner_->activeInHierarchy()) return;

@@ -35,6 +35,7 @@ void GameObject::refreshActive() {
     bool now = inScene_ && activeSelf_ && parentActive;
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
+    if (!now) World::noteLeave();
     // Hooks may add components or flip this object again; index and re-check.
     for (std::size_t i = 0; i < components_.size(); ++i) {
         if (activeInHierarchy_ != now) return;  // a hook changed it; that call did the rest

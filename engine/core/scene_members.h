@@ -6,7 +6,9 @@
 // A component tells the list when it becomes active (join); the next update
 // places it by its scene order, without a scan. Members that went inactive,
 // were asked to be destroyed or are gone are dropped by the update, also
-// without a scan. So a component going away never has to reach the list's
+// without a scan; an update looks for them only when something anywhere may
+// have left since its last look (World::leaveCount), so a steady frame costs
+// a compare however many members there are. So a component going away never has to reach the list's
 // owner, which matters while a world tears down: its services may already be
 // gone. markChanged asks for one scan of the scene (World::findObjectsOfType)
 // at the next update instead. A steady frame, and a frame in which members
@@ -19,6 +21,7 @@
 // enabled, kept in the order `Order` gives (by default that scene order).
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/ref.h"
@@ -64,7 +67,10 @@ public:
             rescan(world);
             return true;
         }
-        std::erase_if(members_, [](const Member& m) { return !belongs(m.component.get()); });
+        if (const std::uint64_t leaves = World::leaveCount(); leaves != leavesSeen_) {
+            leavesSeen_ = leaves;
+            if (std::erase_if(members_, [](const Member& m) { return !belongs(m.component.get()); }) > 0) ++version_;
+        }
         for (const Ref<T>& joined : joining_)
             if (T* c = joined.get(); c && belongs(c) && !contains(c)) place(*c);
         joining_.clear();
@@ -73,9 +79,14 @@ public:
     // The order of members changed in a way `Order` sees (a canvas's
     // sorting order): sorts again, without a scan.
     void reorder() {
-        if (!std::is_sorted(members_.begin(), members_.end(), Order{}))
+        if (!std::is_sorted(members_.begin(), members_.end(), Order{})) {
             std::sort(members_.begin(), members_.end(), Order{});
+            ++version_;
+        }
     }
+    // Rises whenever the members or their order change, so a list derived
+    // from them (the screen-space canvases among them) is kept until then.
+    std::uint64_t version() const { return version_; }
 
     std::vector<Member>& members() { return members_; }
     std::size_t size() const { return members_.size(); }
@@ -97,9 +108,12 @@ private:
     void place(T& c) {
         Member m{Ref<T>(&c), c.sceneOrder()};
         members_.insert(std::upper_bound(members_.begin(), members_.end(), m, Order{}), std::move(m));
+        ++version_;
     }
 
     void rescan(const World& world) {
+        leavesSeen_ = World::leaveCount();
+        ++version_;
         members_.clear();
         joining_.clear();
         for (T* c : world.findObjectsOfType<T>())
@@ -112,6 +126,8 @@ private:
     std::vector<Member> members_;
     std::vector<Ref<T>> joining_;
     const World* world_ = nullptr;  // the world of the last scan
+    std::uint64_t leavesSeen_ = 0;  // World::leaveCount() at the last look for members gone
+    std::uint64_t version_ = 0;
     bool changed_ = true;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/core/world.h"
 
 #include <algorithm>
+#include <atomic>
 #include <typeinfo>
 
 #include "engine/core/class_info.h"
@@ -15,9 +16,17 @@ std::size_t nextServiceId() {
 }
 }  // namespace detail
 
+namespace {
+std::atomic<std::uint64_t> leaves{0};
+}
+
+std::uint64_t World::leaveCount() { return leaves.load(std::memory_order_relaxed); }
+void World::noteLeave() { leaves.fetch_add(1, std::memory_order_relaxed); }
+
 World::World(std::uint64_t seed) : random_(seed) {}
 
 World::~World() {
+    noteLeave();
     // Run the hooks while everything still exists; objects made by those
     // hooks stay detached and quiet.
     ending_ = true;
@@ -153,12 +162,14 @@ void World::destroy(GameObject& object, float delay) {
     }
     if (object.destroyPending_) return;
     object.destroyPending_ = true;
+    noteLeave();
     doomed_.push_back(&object);
 }
 
 void World::destroy(Component& component) {
     if (component.destroyPending_ || component.tornDown_) return;
     component.destroyPending_ = true;
+    noteLeave();
     doomedComponents_.push_back(&component);
 }
 
@@ -237,6 +248,7 @@ void World::unloadScene() {
 // ---- destruction -----------------------------------------------------------------
 
 void World::destroyTree(GameObject& root) {
+    noteLeave();
     // Hooks may add objects to the tree or move others into it: repeat until
     // every object in it has been through the hooks.
     ScratchList<GameObject*> treeList(objectScratch_), stackList(objectScratch_);
@@ -291,6 +303,7 @@ void World::destroyTree(GameObject& root) {
 }
 
 void World::destroyComponentNow(Component& c) {
+    noteLeave();
     c.owner_->transform().markTreeChanged();
     c.tornDown_ = true;
     c.destroyPending_ = true;

@@ -219,6 +219,13 @@ public:
     // physics world walks these to find moved colliders, and forgets them.
     const std::vector<Transform*>& changedTrees() const { return changedTrees_; }
     void forgetChangedTrees();
+    // Rises, in every world, whenever a component may have stopped being
+    // active and enabled: a component disabled, an object turned off, an
+    // object or component asked to be destroyed or torn down. A keeper of
+    // active components (SceneMembers) that saw the same count has none to
+    // drop.
+    static std::uint64_t leaveCount();
+    static void noteLeave();
 
 private:
     friend class GameObject;

@@ -27,7 +27,12 @@ const CanvasList& InterfaceRegistry::canvasesInOrder(const World& world) {
     // Members gone are dropped first, so the sort compares live ones only.
     canvases_.update(world);
     if (orderChanged_) canvases_.reorder();
+    // The screen-space list stands while the members, their order and their
+    // render modes (orderChanged_) do.
+    const bool screenListStands = !orderChanged_ && screenVersion_ == canvases_.version();
     orderChanged_ = false;
+    if (screenListStands) return canvases_;
+    screenVersion_ = canvases_.version();
     auto& members = canvases_.members();
     screenCanvases_.clear();
     for (std::size_t i = 0; i < members.size(); ++i)

@@ -4,6 +4,7 @@
 // Canvases and event systems tell it when they become active; the steady
 // frame then asks it without scanning the scene or allocating.
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "engine/core/scene_members.h"
@@ -30,7 +31,8 @@ public:
 
     // Every active, enabled canvas, root or nested, by sortingOrder and then
     // scene order. Re-sorted only when a sortingOrder changed;
-    // members gone are dropped once a frame. A caller checks each member as
+    // members gone are dropped at the first look-up of a frame after
+    // anything left (SceneMembers). A caller checks each member as
     // it comes (a hook may have turned it off since).
     const CanvasList& canvasesInOrder(const World& world);
     // Of those, by index and in the same order, the screen-space ones: the
@@ -43,6 +45,7 @@ public:
 private:
     CanvasList canvases_;
     std::vector<std::size_t> screenCanvases_;
+    std::uint64_t screenVersion_ = ~std::uint64_t{0};  // the canvases' version the list was made for
     bool orderChanged_ = false;
     unsigned long long frame_ = 0;  // the frame of the last update
     SceneMembers<EventSystem> eventSystems_;

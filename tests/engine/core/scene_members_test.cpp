@@ -1,7 +1,11 @@
 // Lists of active components kept between frames: members told by a watcher
 // of activations join in scene order without a scan, leave when they end,
 // and the list always reads what a scan of the scene would give.
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "engine/core/scene_members.h"
 #include "tests/engine/core/core_fixtures.h"
@@ -86,6 +90,79 @@ TEST_F(WorldTest, KeptMembersJoinInSceneOrderAndLeaveWithoutAScan) {
     watcher.reset();
     world.createObject("E").addComponent<Mark>();
     frames.step();
+}
+
+// An update looks for members gone only when something may have left since
+// its last look: after steady updates, each way of leaving is still seen at
+// the next update, however long the list stood.
+TEST(SceneMembers, AMemberLeavingAfterSteadyUpdatesIsDroppedAtTheNext) {
+    struct Leave {
+        const char* what;
+        std::function<void(World&, GameObject& parent, GameObject& child, Mark& mark)> leave;
+    };
+    const std::vector<Leave> leaves = {
+        {"disabled", [](World&, GameObject&, GameObject&, Mark& m) { m.setEnabled(false); }},
+        {"its object turned off", [](World&, GameObject&, GameObject& child, Mark&) { child.setActive(false); }},
+        {"a parent turned off", [](World&, GameObject& parent, GameObject&, Mark&) { parent.setActive(false); }},
+        {"its object destroyed", [](World& w, GameObject&, GameObject& child, Mark&) { w.destroy(child); }},
+        // These two leave once torn down, at the end of the frame.
+        {"a parent destroyed",
+         [](World& w, GameObject& parent, GameObject&, Mark&) {
+             w.destroy(parent);
+             FrameDriver(w).step();
+         }},
+        {"itself destroyed",
+         [](World& w, GameObject&, GameObject&, Mark& m) {
+             w.destroy(m);
+             FrameDriver(w).step();
+         }},
+        {"destroyed and freed",
+         [](World& w, GameObject&, GameObject& child, Mark&) {
+             w.destroy(child);
+             FrameDriver(w).step();
+         }},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.what);
+        World world;
+        auto watcher = std::make_shared<MarkWatcher>();
+        world.watchActivations(watcher);
+        GameObject& keeper = world.createObject("Keeper");
+        keeper.addComponent<Mark>();
+        GameObject& parent = world.createObject("Parent");
+        GameObject& child = world.createObject("Child", &parent.transform());
+        Mark& mark = child.addComponent<Mark>();
+        SceneMembers<Mark>& list = watcher->marks;
+        list.update(world);
+        for (int i = 0; i < 3; ++i) {
+            FrameDriver(world).step();
+            EXPECT_FALSE(list.update(world));
+        }
+        const std::uint64_t version = list.version();
+        ASSERT_EQ(list.size(), 2u);
+        l.leave(world, parent, child, mark);
+        EXPECT_FALSE(list.update(world));
+        EXPECT_EQ(listed(list), scanned(world));
+        EXPECT_EQ(list.size(), 1u);
+        EXPECT_GT(list.version(), version);
+    }
+}
+
+// A list kept across a world's end, asked next by a new world in the same
+// place, holds none of the old world's members.
+TEST(SceneMembers, AWorldEndedDropsItsMembersForTheNextInItsPlace) {
+    std::optional<World> world;
+    world.emplace();
+    SceneMembers<Mark> list;
+    world->createObject("A").addComponent<Mark>();
+    list.update(*world);
+    list.update(*world);
+    ASSERT_EQ(list.size(), 1u);
+    world.reset();
+    world.emplace();
+    list.update(*world);
+    EXPECT_EQ(list.size(), 0u);
+    EXPECT_EQ(listed(list), scanned(*world));
 }
 
 }  // namespace

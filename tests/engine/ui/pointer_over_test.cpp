@@ -94,6 +94,36 @@ TEST_F(PointerOverTest, OnlyElementsThatCatchThePointerCount) {
     EXPECT_FALSE(overAt(reload));
 }
 
+// The canvases that take the pointer are kept between frames: after steady
+// frames, a canvas changing its render mode, or turned off or on, is
+// answered for as it is now.
+TEST_F(PointerOverTest, ACanvasChangedAfterSteadyFramesIsAnsweredForAsItIsNow) {
+    ASSERT_NE(events, nullptr);
+    const Vec2 outside(790, 590), reload(690, 60);
+    auto* bar = world.find("Enemy/HealthBar")->getComponent<Canvas>();
+    auto steady = [&] {
+        for (int i = 0; i < 3; ++i) step();
+    };
+    steady();
+    EXPECT_FALSE(overAt(outside));
+    bar->setRenderMode(Canvas::RenderMode::ScreenSpace);
+    step();
+    EXPECT_TRUE(overAt(outside));  // over the screen now, its image covering it
+    steady();
+    bar->setRenderMode(Canvas::RenderMode::WorldSpace);
+    EXPECT_FALSE(overAt(outside));
+
+    steady();
+    EXPECT_TRUE(overAt(reload));
+    world.find("GameCanvas")->setActive(false);
+    EXPECT_FALSE(overAt(reload));
+    step();
+    EXPECT_FALSE(overAt(reload));
+    steady();
+    world.find("GameCanvas")->setActive(true);
+    EXPECT_TRUE(overAt(reload));
+}
+
 TEST_F(PointerOverTest, ATouchOverAButtonCountsWhereverThePointerIs) {
     input.pointer = {10, 300};
     input.touches = {{0, {690, 60}, TouchPhase::Stationary}};
