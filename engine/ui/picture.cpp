@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+#include <system_error>
 
 namespace Kelvane::Engine {
 
@@ -65,7 +65,24 @@ std::shared_ptr<Picture> Picture::loadFile(const std::filesystem::path& file, st
         error = "cannot open " + file.string();
         return nullptr;
     }
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Read in blocks, not byte by byte; the size told is only where to
+    // start, so a file that grew since is still read to its end.
+    constexpr std::size_t kReadBlock = std::size_t{1} << 16;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(file, ec);
+    constexpr std::size_t kFirstBlockMax = std::size_t{1} << 26;
+    std::size_t block = ec ? kReadBlock : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kFirstBlockMax));
+    std::vector<std::uint8_t> bytes;
+    std::size_t have = 0;
+    for (;;) {
+        bytes.resize(have + block);
+        in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(block));
+        const auto got = static_cast<std::size_t>(in.gcount());
+        have += got;
+        if (got < block) break;
+        block = kReadBlock;
+    }
+    bytes.resize(have);
     return decode(bytes.data(), bytes.size(), error);
 }
 
