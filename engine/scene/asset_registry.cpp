@@ -11,7 +11,7 @@ AssetRegistry::AssetRegistry(std::filesystem::path contentRoot) : contentRoot_(s
 
 void AssetRegistry::setContentRoot(std::filesystem::path root) {
     contentRoot_ = std::move(root);
-    cache_.clear();
+    clear();
 }
 
 void AssetRegistry::registerLoader(std::string type, Loader loader) {
@@ -48,6 +48,21 @@ std::filesystem::path AssetRegistry::resolve(std::string_view path, std::string&
 }
 
 std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_view path, std::string& error) {
+    writtenKey_.assign(type);
+    writtenKey_ += '\0';
+    writtenKey_ += path;
+    if (auto it = byWritten_.find(writtenKey_); it != byWritten_.end()) return it->second;
+    std::shared_ptr<Asset> asset = loadOnce(type, path, error);
+    if (asset) {
+        writtenKey_.assign(type);  // the loaders may have loaded other assets meanwhile
+        writtenKey_ += '\0';
+        writtenKey_ += path;
+        byWritten_.emplace(writtenKey_, asset);
+    }
+    return asset;
+}
+
+std::shared_ptr<Asset> AssetRegistry::loadOnce(std::string_view type, std::string_view path, std::string& error) {
     // "a/./b.png" and "a/b.png" are one asset.
     auto key =
         std::make_pair(std::string(type), std::filesystem::path(std::string(path)).lexically_normal().generic_string());

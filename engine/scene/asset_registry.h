@@ -24,6 +24,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <string_view>
 #include <utility>
 
@@ -63,7 +64,10 @@ public:
     // when the authored path is empty, absolute or leaves the content root.
     std::filesystem::path resolve(std::string_view path, std::string& error) const;
 
-    void clear() { cache_.clear(); }
+    void clear() {
+        cache_.clear();
+        byWritten_.clear();
+    }
     std::size_t cachedCount() const { return cache_.size(); }
 
 private:
@@ -72,7 +76,14 @@ private:
 
     std::map<std::string, Loader, std::less<>> loaders_;
     std::map<std::string, PartLoader, std::less<>> partLoaders_;
-    std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>> cache_;  // (type, path)
+    std::shared_ptr<Asset> loadOnce(std::string_view type, std::string_view path, std::string& error);
+    std::map<std::pair<std::string, std::string>, std::shared_ptr<Asset>> cache_;  // (type, normalised path)
+    // The same assets by type and path exactly as written ("type\0path"),
+    // found before any normalising: a scene names the same few files over
+    // and over. The key is built in a kept string, so a look-up allocates
+    // nothing.
+    std::unordered_map<std::string, std::shared_ptr<Asset>> byWritten_;
+    std::string writtenKey_;
 };
 
 }  // namespace Kelvane::Engine

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 #include "tests/engine/scene/scene_test_support.h"
 
 namespace Kelvane::Engine::SceneTest {
@@ -20,6 +23,23 @@ TEST_F(AssetRegistryTest, LoadsOnceAndCachesByPath) {
     EXPECT_EQ(loaderCalls, 1);
     assets.clear();
     EXPECT_NE(assets.load<TestPicture>("pictures/a.pic", error), first);
+    EXPECT_EQ(loaderCalls, 2);
+}
+
+TEST_F(AssetRegistryTest, ANewContentFolderForgetsEveryAssetHowEverItsPathWasWritten) {
+    write("pictures/a.pic", "first");
+    std::string error;
+    auto first = assets.load<TestPicture>("pictures/a.pic", error);
+    ASSERT_NE(first, nullptr) << error;
+    const std::filesystem::path other = content / "other";
+    std::filesystem::create_directories(other / "pictures");
+    std::ofstream(other / "pictures" / "a.pic") << "second";
+    assets.setContentRoot(other);
+    for (const char* written : {"pictures/a.pic", "pictures/./a.pic"}) {
+        auto second = assets.load<TestPicture>(written, error);
+        ASSERT_NE(second, nullptr) << error;
+        EXPECT_EQ(second->contents, "second") << written;
+    }
     EXPECT_EQ(loaderCalls, 2);
 }
 
