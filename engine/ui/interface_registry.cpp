@@ -17,7 +17,10 @@ bool CanvasDrawOrder::operator()(const SceneMember<Canvas>& a, const SceneMember
     return orderA != orderB ? orderA < orderB : a.sceneRank < b.sceneRank;
 }
 
-void InterfaceRegistry::canvasActivated(Canvas& canvas) { canvases_.join(canvas); }
+void InterfaceRegistry::canvasActivated(Canvas& canvas) {
+    canvases_.join(canvas);
+    ++canvasChanges_;
+}
 void InterfaceRegistry::eventSystemActivated(EventSystem& system) { eventSystems_.join(system); }
 
 const CanvasList& InterfaceRegistry::canvasesInOrder(const World& world) {

@@ -13,6 +13,7 @@ namespace Kelvane::Engine {
 
 class Canvas;
 class EventSystem;
+class Transform;
 
 // Canvases are drawn by sortingOrder, then in scene order.
 struct CanvasDrawOrder {
@@ -27,7 +28,28 @@ public:
     void canvasActivated(Canvas& canvas);
     void eventSystemActivated(EventSystem& system);
     // A canvas's sortingOrder or render mode changed.
-    void canvasChanged() { orderChanged_ = true; }
+    void canvasChanged() {
+        orderChanged_ = true;
+        ++canvasChanges_;
+    }
+    // Rises whenever a canvas joins, leaves, reorders, is activated or
+    // changes its sortingOrder or render mode.
+    std::uint64_t canvasesVersion() const { return canvases_.version() + canvasChanges_; }
+
+    // What the layout last found of each canvas in the list, by index: a
+    // world-space canvas laid out at `stamp` whose tree (Transform at `tree`)
+    // has no newer stamp needs no look at the canvas itself. Kept by the
+    // layout; it stands while canvasesVersion() and World::leaveCount() do.
+    struct LaidOutCanvas {
+        const Transform* tree = nullptr;  // null: look at the canvas
+        std::uint64_t stamp = 0;
+    };
+    struct LaidOutCanvases {
+        std::vector<LaidOutCanvas> canvases;
+        std::uint64_t version = ~std::uint64_t{0};
+        std::uint64_t leaves = 0;
+    };
+    LaidOutCanvases& laidOut() { return laidOut_; }
 
     // Every active, enabled canvas, root or nested, by sortingOrder and then
     // scene order. Re-sorted only when a sortingOrder changed;
@@ -45,6 +67,8 @@ public:
 private:
     CanvasList canvases_;
     std::vector<std::size_t> screenCanvases_;
+    std::uint64_t canvasChanges_ = 0;
+    LaidOutCanvases laidOut_;
     std::uint64_t screenVersion_ = ~std::uint64_t{0};  // the canvases' version the list was made for
     bool orderChanged_ = false;
     unsigned long long frame_ = 0;  // the frame of the last update

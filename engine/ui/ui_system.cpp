@@ -156,11 +156,34 @@ void UiSystem::layoutCanvas(Canvas& c) {
 
 void UiSystem::layout(World& world) {
     // The stamps first: most canvases are steady, and they are cheaper to
-    // compare than finding whether a canvas is a root.
+    // compare than finding whether a canvas is a root. A world-space canvas
+    // found laid out by the last pass is checked by its tree's stamp alone
+    // while no canvas joined, left or changed and nothing anywhere left
+    // (so every listed canvas still lives): it needs a layout exactly when
+    // that stamp rose (needsLayout).
     if (UiSystem* ui = world.service<UiSystem>()) {
-        const CanvasList& canvases = ui->registry().canvasesInOrder(world);
-        for (std::size_t i = 0; i < canvases.size(); ++i)
-            if (Canvas* c = canvases.at(i); c && needsLayout(*c) && drawnAsRoot(c)) layoutCanvas(*c);
+        InterfaceRegistry& registry = ui->registry();
+        const CanvasList& canvases = registry.canvasesInOrder(world);
+        InterfaceRegistry::LaidOutCanvases& laid = registry.laidOut();
+        const std::uint64_t leaves = World::leaveCount();
+        if (laid.version != registry.canvasesVersion() || laid.leaves != leaves ||
+            laid.canvases.size() != canvases.size())
+            laid.canvases.assign(canvases.size(), {});
+        laid.version = registry.canvasesVersion();
+        laid.leaves = leaves;
+        for (std::size_t i = 0; i < canvases.size(); ++i) {
+            InterfaceRegistry::LaidOutCanvas& seen = laid.canvases[i];
+            if (seen.tree && seen.tree->treeChangeStamp() <= seen.stamp) continue;
+            seen.tree = nullptr;
+            Canvas* c = canvases.at(i);
+            if (!c) continue;
+            if (needsLayout(*c) && drawnAsRoot(c)) layoutCanvas(*c);
+            if (c->laidOut_.stamp != 0 && !c->isScreenSpace()) seen = {&c->transform(), c->laidOut_.stamp};
+        }
+        // A hook run by the layout that changed the canvases leaves nothing
+        // for the next pass to trust.
+        if (laid.version != registry.canvasesVersion() || laid.leaves != World::leaveCount())
+            laid.canvases.assign(canvases.size(), {});
         return;
     }
     forEachCanvasInDrawOrder(world, [this](Canvas& c) {

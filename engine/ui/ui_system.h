@@ -14,7 +14,9 @@
 // last laid out (Transform::treeChangeStamp: placements, objects turned on or
 // off, components joining, rectangle and grid settings) and, for
 // screen-space ones, whose own placement moved or whose screen size or scale
-// changed; a steady canvas costs a compare of stamps. When only elements
+// changed; a steady canvas costs a compare of stamps (a world-space one
+// only its tree's stamp, kept with the last pass's findings while no canvas
+// joins, leaves or changes, so a steady frame does not touch the canvases). When only elements
 // moved (Transform::contentChangeStamp still), just the moved subtrees are
 // visited. A world-space canvas is laid out in its own units, so turning or
 // moving it (a health bar facing the camera, a canvas carried by a walking

@@ -461,5 +461,101 @@ TEST_F(RectTransformTest, ZeroSizedElementCoversNothing) {
     EXPECT_FALSE(dot.getComponent<RectTransform>()->containsScreenPoint({0, 0}));
 }
 
+// A steady world-space canvas is checked by its tree's stamp alone. After
+// steady frames, each change below, to one of several health bars, is laid
+// out at the next frame, while its own tree or the canvas list says so
+// however the change came.
+TEST_F(RectTransformTest, AWorldSpaceCanvasChangedAfterSteadyFramesIsLaidOutAtTheNext) {
+    struct Bar {
+        GameObject* object;
+        RectTransform* badge;
+    };
+    std::vector<Bar> bars;
+    for (int i = 0; i < 3; ++i) {
+        GameObject& bar = canvas("HealthBar" + std::to_string(i));
+        bar.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+        bar.getComponent<RectTransform>()->setSizeDelta({100, 12});
+        auto& badge = world.createObject("Badge", &bar.transform()).addComponent<RectTransform>();
+        badge.setPlacement({1, 1}, {1, 1}, {10, 10}, {-5, -5});
+        bars.push_back({&bar, &badge});
+    }
+    auto local = [](const RectTransform& rt) {
+        Vec3 p = rt.transform().localPosition();
+        return Vec2(p.x, p.y);
+    };
+    auto steady = [&] {
+        for (int i = 0; i < 3; ++i) step();
+    };
+    GameObject& bar = *bars[1].object;
+    RectTransform& badge = *bars[1].badge;
+    RectTransform& barRect = *bar.getComponent<RectTransform>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        float width;  // the bar's width after the change
+    };
+    const Case cases[] = {
+        {"its rectangle",
+         [&] {
+             barRect.setSizeDelta({200, 12});
+         },
+         200},
+        {"its rectangle while another bar is destroyed",
+         [&] {
+             world.destroy(*bars[2].object);
+             barRect.setSizeDelta({120, 12});
+         },
+         120},
+        {"its rectangle while another bar turns off",
+         [&] {
+             bars[0].object->setActive(false);
+             barRect.setSizeDelta({140, 12});
+         },
+         140},
+        {"its rectangle while another bar turns on",
+         [&] {
+             bars[0].object->setActive(true);
+             barRect.setSizeDelta({160, 12});
+         },
+         160},
+        {"its rectangle while another bar's sorting order changes",
+         [&] {
+             bars[0].object->getComponent<Canvas>()->setSortingOrder(5);
+             barRect.setSizeDelta({180, 12});
+         },
+         180},
+        {"turned off and on in one frame, its rectangle changed meanwhile",
+         [&] {
+             bar.setActive(false);
+             barRect.setSizeDelta({60, 12});
+             bar.setActive(true);
+         },
+         60},
+        // Nothing in its tree changed: laid out again as a canvas that changed.
+        {"to the screen and back",
+         [&] {
+             bar.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::ScreenSpace);
+             bar.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+         },
+         60},
+    };
+    step();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        steady();
+        const std::uint64_t layouts = ui.canvasLayouts();
+        steady();
+        EXPECT_EQ(ui.canvasLayouts(), layouts);
+        c.change();
+        step();
+        EXPECT_GT(ui.canvasLayouts(), layouts);
+        EXPECT_EQ(local(badge), Vec2(c.width / 2 - 5, 1));
+    }
+    // Each change of the others' is laid out too.
+    bars[0].badge->setPlacement({0, 0}, {0, 0}, {10, 10}, {5, 5});
+    step();
+    EXPECT_EQ(local(*bars[0].badge), Vec2(-45, -1));
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::UiTest
