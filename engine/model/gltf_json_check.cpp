@@ -23,7 +23,7 @@ public:
             const JsonValue* list = root_.find(top);
             if (list && !list->isArray()) return fail(*list, top, "must be an array, not " + preview(*list));
         }
-        return finite(root_, "") && index(root_.find("scene"), "scene", "scenes", "scene") && scenes() && nodes() &&
+        return finite(root_) && index(root_.find("scene"), "scene", "scenes", "scene") && scenes() && nodes() &&
                meshes() && accessors() && bufferViews() && buffers() && skins() && animations() && textures() &&
                images() && materials();
     }
@@ -36,7 +36,18 @@ private:
         return false;
     }
 
-    // The reader keeps a number too large to hold as infinity.
+    // The reader keeps a number too large to hold as infinity. The walk that
+    // names the field runs only once a fault is known to be there.
+    static bool allFinite(const JsonValue& value) {
+        if (value.isFloat() && !std::isfinite(value.asDouble())) return false;
+        if (value.isArray())
+            for (const JsonValue& element : value)
+                if (!allFinite(element)) return false;
+        for (JsonMember m : value.members())
+            if (!allFinite(m.value())) return false;
+        return true;
+    }
+    bool finite(const JsonValue& value) { return allFinite(value) || finite(value, ""); }
     bool finite(const JsonValue& value, const std::string& field) {
         if (value.isFloat() && !std::isfinite(value.asDouble()))
             return fail(value, field, "a number too large to hold");
