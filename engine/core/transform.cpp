@@ -59,8 +59,12 @@ void Transform::setPosition(Vec3 world) {
     touch();
 }
 
+// A child's world rotation from its parent's; rotation() and worldFrame()
+// both use it, so that they agree to the last bit.
+static Quat rotationUnder(Quat parentWorld, Quat local) { return glm::normalize(parentWorld * local); }
+
 Quat Transform::rotation() const {
-    return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+    return parent_ ? rotationUnder(parent_->rotation(), localRotation_) : localRotation_;
 }
 
 void Transform::setRotation(Quat world) {
@@ -80,18 +84,32 @@ static glm::mat3 scaleMatrix(Vec3 s) {
     return m;
 }
 
+static glm::mat3 localLinear(Quat rotation, Vec3 scale) { return glm::mat3_cast(rotation) * scaleMatrix(scale); }
+
 glm::mat3 Transform::worldLinear() const {
-    glm::mat3 local = glm::mat3_cast(localRotation_) * scaleMatrix(localScale_);
+    glm::mat3 local = localLinear(localRotation_, localScale_);
     return parent_ ? parent_->worldLinear() * local : local;
 }
 
-Vec3 Transform::lossyScale() const {
-    // The world scale along this object's own axes: exact unless a turned
+Transform::WorldFrame Transform::worldFrame() const {
+    if (!parent_) return {localRotation_, localLinear(localRotation_, localScale_)};
+    return worldFrameUnder(parent_->worldFrame());
+}
+
+Transform::WorldFrame Transform::worldFrameUnder(const WorldFrame& parentFrame) const {
+    return {rotationUnder(parentFrame.rotation, localRotation_),
+            parentFrame.linear * localLinear(localRotation_, localScale_)};
+}
+
+Vec3 Transform::WorldFrame::lossyScale() const {
+    // The world scale along the object's own axes: exact unless a turned
     // child of an unevenly scaled parent is skewed, which three numbers
     // cannot hold.
-    glm::mat3 m = glm::transpose(glm::mat3_cast(rotation())) * worldLinear();
+    glm::mat3 m = glm::transpose(glm::mat3_cast(rotation)) * linear;
     return {m[0][0], m[1][1], m[2][2]};
 }
+
+Vec3 Transform::lossyScale() const { return worldFrame().lossyScale(); }
 
 Vec3 Transform::forward() const { return rotation() * Math::kForward; }
 Vec3 Transform::right() const { return rotation() * Math::kRight; }

@@ -48,6 +48,19 @@ public:
     // child of an unevenly scaled parent is skewed).
     Vec3 lossyScale() const;
 
+    // World rotation and rotation-and-scale (local to world) together, the
+    // values rotation() and lossyScale() work out, in one walk up the parent
+    // chain. A follower reading many placements of one tree (the physics
+    // sync) works a child's out from its parent's instead of walking again:
+    // worldFrameUnder(parent->worldFrame()) == worldFrame(), bit for bit.
+    struct WorldFrame {
+        Quat rotation{1, 0, 0, 0};
+        glm::mat3 linear{1.0f};
+        Vec3 lossyScale() const;
+    };
+    WorldFrame worldFrame() const;
+    WorldFrame worldFrameUnder(const WorldFrame& parentFrame) const;
+
     Vec3 forward() const;
     Vec3 right() const;
     Vec3 up() const;

@@ -39,7 +39,9 @@ float bulletDamping(float drag, float step) {
     return std::clamp(1.0f - std::pow(perStep, 1.0f / step), 0.0f, 1.0f);
 }
 
-btTransform placementOf(const Transform& t, Vec3 center) { return toBullet(t.rotation(), t.transformPoint(center)); }
+btTransform placementOf(const Transform& t, Vec3 center, const Quat* worldRotation) {
+    return toBullet(worldRotation ? *worldRotation : t.rotation(), t.transformPoint(center));
+}
 
 bool finiteTransform(const btTransform& t) {
     return isFinite(fromBullet(t.getOrigin())) && isFinite(fromBullet(t.getRotation()));
@@ -331,13 +333,13 @@ void PhysicsWorld::Impl::removeObject(ColliderProxy& p) {
     p.objectInWorld = false;
 }
 
-void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p) {
+void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p, const Quat* worldRotation) {
     markMoved(p);
     if (!p.usable()) {
         removeObject(p);
         return;
     }
-    const btTransform placement = placementOf(p.collider->transform(), p.shape.center);
+    const btTransform placement = placementOf(p.collider->transform(), p.shape.center, worldRotation);
     if (!finiteTransform(placement)) {
         removeObject(p);
         report(p, "its object's placement is not a finite number");
@@ -386,7 +388,7 @@ void PhysicsWorld::Impl::takeInJoining() {
     joining.clear();
 }
 
-void PhysicsWorld::Impl::syncStandalone(ColliderProxy& p) {
+void PhysicsWorld::Impl::syncStandalone(ColliderProxy& p, const FrameOnTheWay& frame) {
     const Transform& t = *p.transform;
     const ChainState now = chainState(t);
     if (now == p.chain) return;
@@ -395,21 +397,23 @@ void PhysicsWorld::Impl::syncStandalone(ColliderProxy& p) {
         if (p.body) return;
     }
     p.chain = now;
-    if (!sameScale(p.scale, t.lossyScale())) {
+    const Transform::WorldFrame& placed = frame.get();
+    if (!sameScale(p.scale, placed.lossyScale())) {
         rebuildShape(p);
         home(p);
         return;
     }
-    placeStandalone(p);
+    placeStandalone(p, &placed.rotation);
 }
 
-btTransform PhysicsWorld::Impl::placementInBody(const ColliderProxy& p, const BodyProxy& b) const {
+btTransform PhysicsWorld::Impl::placementInBody(const ColliderProxy& p, const BodyProxy& b,
+                                                const Quat* worldRotation) const {
     const Transform& bt = b.body->transform();
     const btTransform body = toBullet(bt.rotation(), bt.position());
-    return body.inverse() * placementOf(p.collider->transform(), p.shape.center);
+    return body.inverse() * placementOf(p.collider->transform(), p.shape.center, worldRotation);
 }
 
-void PhysicsWorld::Impl::syncMember(ColliderProxy& p, bool force) {
+void PhysicsWorld::Impl::syncMember(ColliderProxy& p, bool force, const FrameOnTheWay* frame) {
     BodyProxy& b = *p.body;
     const Transform& t = p.collider->transform();
     const ChainState now = chainState(t, &b.body->transform());
@@ -419,13 +423,14 @@ void PhysicsWorld::Impl::syncMember(ColliderProxy& p, bool force) {
     }
     if (!force && now.stamp <= p.chain.stamp) return;
     p.chain = now;
-    if (!sameScale(p.scale, t.lossyScale())) {
+    const Transform::WorldFrame placed = frame ? frame->get() : t.worldFrame();
+    if (!sameScale(p.scale, placed.lossyScale())) {
         rebuildShape(p);
         home(p);
         return;
     }
     if (b.membersChanged || p.child < 0) return;  // the rebuild places it
-    const btTransform local = placementInBody(p, b);
+    const btTransform local = placementInBody(p, b, &placed.rotation);
     if (!finiteTransform(local) || sameTransform(local, p.local)) return;
     p.local = local;
     markMoved(p);
@@ -633,7 +638,7 @@ void PhysicsWorld::Impl::sync(bool settings) {
     // Placements: only the trees in which something changed, and in them
     // only the subtrees whose stamps are new.
     const std::vector<Transform*>& changed = world.changedTrees();
-    for (std::size_t i = 0; i < changed.size(); ++i) syncTree(*changed[i], false);
+    for (std::size_t i = 0; i < changed.size(); ++i) syncTree(*changed[i], false, nullptr);
     world.forgetChangedTrees();
     flushBodies();
     takeInJoining();
@@ -641,19 +646,22 @@ void PhysicsWorld::Impl::sync(bool settings) {
     structureChanged = false;
 }
 
-void PhysicsWorld::Impl::syncTree(const Transform& t, bool moved) {
+// A collider's world frame is worked out from its parent's, met on the way
+// down, rather than with walks up its parent chain.
+void PhysicsWorld::Impl::syncTree(const Transform& t, bool moved, const FrameOnTheWay* parentFrame) {
     if (!moved && t.treeChangeStamp() <= syncedUpTo) return;
     moved = moved || t.changeStamp() > syncedUpTo;
+    const FrameOnTheWay frame(t, parentFrame);
     if (moved)
         for (const auto& c : t.gameObject().components())
             if (Collider* collider = componentAs<Collider>(c.get()); collider && collider->proxy_) {
                 ColliderProxy& p = *collider->proxy_;
                 if (p.body)
-                    syncMember(p, false);
+                    syncMember(p, false, &frame);
                 else
-                    syncStandalone(p);
+                    syncStandalone(p, frame);
             }
-    for (const Transform* child : t.children()) syncTree(*child, moved);
+    for (const Transform* child : t.children()) syncTree(*child, moved, &frame);
 }
 
 // ---- Bullet's stepping ----------------------------------------------------------------

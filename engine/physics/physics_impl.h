@@ -9,6 +9,7 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/transform.h"
 #include "engine/physics/mesh_shape_cache.h"
 #include "engine/physics/physics_proxies.h"
 #include "engine/physics/physics_world.h"
@@ -34,6 +35,28 @@ inline btDefaultCollisionConstructionInfo collisionPools() {
 // Bullet's dynamics world, told which objects can move: it would otherwise
 // visit every collision object each step to refresh bounds and to save
 // kinematic motion, though still colliders get their bounds when placed.
+// The world frame of a placement met on the way down a tree, worked out
+// once, when a collider on it or below needs it, from its parent's frame
+// (the first one met with a walk up the chain). Good only while nothing
+// moves: the sync only reads placements.
+class FrameOnTheWay {
+public:
+    FrameOnTheWay(const Transform& t, const FrameOnTheWay* parent) : t_(t), parent_(parent) {}
+    const Transform::WorldFrame& get() const {
+        if (!known_) {
+            frame_ = parent_ ? t_.worldFrameUnder(parent_->get()) : t_.worldFrame();
+            known_ = true;
+        }
+        return frame_;
+    }
+
+private:
+    const Transform& t_;
+    const FrameOnTheWay* parent_;
+    mutable Transform::WorldFrame frame_;
+    mutable bool known_ = false;
+};
+
 class SteppingWorld : public btDiscreteDynamicsWorld {
 public:
     SteppingWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
@@ -194,16 +217,18 @@ private:
     void freeShape(detail::ColliderProxy& p);
     void home(detail::ColliderProxy& p);
     void leaveBody(detail::ColliderProxy& p);
-    void placeStandalone(detail::ColliderProxy& p);
+    // With the collider's world rotation when the caller has it at hand.
+    void placeStandalone(detail::ColliderProxy& p, const Quat* worldRotation = nullptr);
     void removeObject(detail::ColliderProxy& p);
-    void syncStandalone(detail::ColliderProxy& p);
-    void syncMember(detail::ColliderProxy& p, bool force);
-    void syncTree(const Transform& t, bool moved);
+    void syncStandalone(detail::ColliderProxy& p, const detail::FrameOnTheWay& frame);
+    void syncMember(detail::ColliderProxy& p, bool force, const detail::FrameOnTheWay* frame = nullptr);
+    void syncTree(const Transform& t, bool moved, const detail::FrameOnTheWay* parentFrame);
     bool shapeChanged(const detail::ColliderProxy& p) const;
     void pollShapes();
     void refresh(detail::ColliderProxy& p);
     detail::BodyProxy* nearestBody(const Collider& c) const;
-    btTransform placementInBody(const detail::ColliderProxy& p, const detail::BodyProxy& b) const;
+    btTransform placementInBody(const detail::ColliderProxy& p, const detail::BodyProxy& b,
+                                const Quat* worldRotation = nullptr) const;
 
     void scheduleRebuild(detail::BodyProxy& b);
     void flushBodies();

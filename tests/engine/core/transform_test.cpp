@@ -1,6 +1,7 @@
 // Placement: local and world values through rotated, unevenly scaled parents,
 // re-parenting, child order and look-up by path.
 #include <algorithm>
+#include <vector>
 
 #include "tests/engine/core/core_fixtures.h"
 #include "tests/engine/math/math_expect.h"
@@ -66,6 +67,45 @@ TEST_F(TransformTest, LossyScaleFollowsTheChildsOwnAxes) {
     c.setLocalEulerAngles({0, 0, 0});
     c.setLocalScale({1, 2, 1});
     EXPECT_TRUE(near(c.lossyScale(), {2, 2, 3}));
+}
+
+// The world frame worked out in one walk, or from the parent's frame, is
+// rotation() and lossyScale() to the last bit, whatever changed last.
+TEST_F(TransformTest, WorldFrameIsExactlyTheWorldRotationAndScaleAfterEveryChange) {
+    GameObject& leaf = world.createObject("Leaf", &c);
+    GameObject& other = world.createObject("Other");
+    other.transform().setEulerAngles({-20, 75, 5});
+    other.transform().setLocalScale({0.5f, 3, 1.5f});
+    Transform& l = leaf.transform();
+    auto bits = [](const float* values, int count) { return std::vector<float>(values, values + count); };
+    auto expectExact = [&](const char* after) {
+        SCOPED_TRACE(after);
+        for (Transform* t : {&p, &c, &l}) {
+            const Transform::WorldFrame frame = t->worldFrame();
+            const Quat r = t->rotation();
+            EXPECT_EQ(bits(&frame.rotation.x, 4), bits(&r.x, 4));
+            const Vec3 scale = t->lossyScale(), fromFrame = frame.lossyScale();
+            EXPECT_EQ(bits(&fromFrame.x, 3), bits(&scale.x, 3));
+            if (Transform* up = t->parent()) {
+                const Transform::WorldFrame under = t->worldFrameUnder(up->worldFrame());
+                EXPECT_EQ(bits(&under.rotation.x, 4), bits(&frame.rotation.x, 4));
+                EXPECT_EQ(bits(&under.linear[0][0], 9), bits(&frame.linear[0][0], 9));
+            }
+        }
+    };
+    expectExact("set up");
+    l.setLocalEulerAngles({12, -33, 71});
+    l.setLocalScale({1.5f, 0.25f, 2});
+    expectExact("a local turn and scale");
+    c.setLocalPosition({1, 2, 3});
+    c.setLocalEulerAngles({-40, 10, 95});
+    expectExact("the parent turned");
+    p.setLocalScale({0.3f, -2, 5});
+    expectExact("the grandparent scaled");
+    c.setParent(&other.transform(), false);
+    expectExact("the parent placed under another");
+    c.setParent(&p, true);
+    expectExact("placed back, keeping its world placement");
 }
 
 TEST_F(TransformTest, ReparentKeepingWorldPlacementKeepsPositionRotationAndExtent) {
