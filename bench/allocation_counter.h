@@ -5,28 +5,11 @@
 // after the work measured.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "tests/allocations/counting_operator_new.h"
 
 namespace Kelvane::Bench {
 
-inline std::atomic<long long> allocationCount{0};
-
-inline long long heapAllocations() { return allocationCount.load(std::memory_order_relaxed); }
-
-inline void* countedAllocate(std::size_t size) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-
-inline void* countedAllocateAligned(std::size_t size, std::align_val_t align) {
-    allocationCount.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
+using Test::heapAllocations;
 
 // Runs one frame per iteration and reports the frame count as items and the
 // heap allocations per frame as the counter "allocations_per_frame".
@@ -41,21 +24,3 @@ void stepFramesCountingAllocations(benchmark::State& state, StepFrame stepFrame)
 }
 
 }  // namespace Kelvane::Bench
-
-// GCC takes the free() inside a replaced delete for a mismatch; it pairs with
-// the malloc() above.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) { return Kelvane::Bench::countedAllocate(size); }
-void* operator new[](std::size_t size) { return Kelvane::Bench::countedAllocate(size); }
-void* operator new(std::size_t size, std::align_val_t a) { return Kelvane::Bench::countedAllocateAligned(size, a); }
-void* operator new[](std::size_t size, std::align_val_t a) { return Kelvane::Bench::countedAllocateAligned(size, a); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

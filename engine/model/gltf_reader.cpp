@@ -11,6 +11,7 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <sstream>
 
+#include "engine/core/read_in_blocks.h"
 #include "engine/model/gltf_accessor.h"
 #include "engine/model/gltf_json_check.h"
 #include "engine/model/model_asset.h"
@@ -59,7 +60,6 @@ struct FileAccess {
 
 // tinygltf takes the size as an unsigned int.
 constexpr std::size_t kMaxFileSize = std::size_t{1} << 30;
-constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 
 // Symbolic links followed, so a link cannot lead a buffer out of the folder.
 bool insideFolder(const std::filesystem::path& folder, const std::string& file) {
@@ -94,20 +94,7 @@ bool readModelFile(const std::filesystem::path& file, std::vector<Byte>& bytes, 
         error = "cannot open " + shown;
         return false;
     }
-    // Read in blocks, not byte by byte; the size told is only where to
-    // start, so a file that grew since is still read to its end.
-    bytes.clear();
-    std::size_t have = 0;
-    std::size_t block = ec ? kReadBlock : static_cast<std::size_t>(size) + 1;
-    for (;;) {
-        bytes.resize(have + block);
-        in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(block));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        have += got;
-        if (got < block) break;
-        block = kReadBlock;
-    }
-    bytes.resize(have);
+    readInBlocks(in, ec ? 0 : static_cast<std::size_t>(size) + 1, bytes);
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "engine/core/read_in_blocks.h"
+
 namespace Kelvane::Engine {
 
 namespace {
@@ -65,24 +67,13 @@ std::shared_ptr<Picture> Picture::loadFile(const std::filesystem::path& file, st
         error = "cannot open " + file.string();
         return nullptr;
     }
-    // Read in blocks, not byte by byte; the size told is only where to
-    // start, so a file that grew since is still read to its end.
-    constexpr std::size_t kReadBlock = std::size_t{1} << 16;
+    // The size told only says where to start; at most 64 MiB are taken at
+    // once, so a huge or sparse file is not allocated in one go.
+    constexpr std::uintmax_t kFirstBlockMax = std::uintmax_t{1} << 26;
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);
-    constexpr std::size_t kFirstBlockMax = std::size_t{1} << 26;
-    std::size_t block = ec ? kReadBlock : static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, kFirstBlockMax));
     std::vector<std::uint8_t> bytes;
-    std::size_t have = 0;
-    for (;;) {
-        bytes.resize(have + block);
-        in.read(reinterpret_cast<char*>(bytes.data() + have), static_cast<std::streamsize>(block));
-        const auto got = static_cast<std::size_t>(in.gcount());
-        have += got;
-        if (got < block) break;
-        block = kReadBlock;
-    }
-    bytes.resize(have);
+    readInBlocks(in, ec ? 0 : static_cast<std::size_t>(std::min(size + 1, kFirstBlockMax)), bytes);
     return decode(bytes.data(), bytes.size(), error);
 }
 

@@ -29,6 +29,22 @@ int rootsNamed(World& world, std::string_view name) {
     return n;
 }
 
+RuntimeOptions playedBy(Autoplay& autoplay) {
+    RuntimeOptions options;
+    options.contentRoot = Kelvane::Test::sourcePath("content");
+    options.input = &autoplay;
+    return options;
+}
+
+// The items level with two boards, played by the autoplay.
+struct AutoplayedItemsLevel {
+    Autoplay autoplay;
+    Runtime runtime{playedBy(autoplay)};
+
+    AutoplayedItemsLevel() { autoplay.attach(runtime.world()); }
+    bool load() { return runtime.loadSceneFile(Kelvane::Test::sourcePath("tests/app/data/autoplay_items.json")); }
+};
+
 TEST(AutoplayItems, UsesAHealthPackWhenLowAndAGrenadeOnAGroup) {
     struct Case {
         const char* what;
@@ -46,13 +62,9 @@ TEST(AutoplayItems, UsesAHealthPackWhenLowAndAGrenadeOnAGroup) {
     registerGameClasses();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Autoplay autoplay;
-        RuntimeOptions options;
-        options.contentRoot = Kelvane::Test::sourcePath("content");
-        options.input = &autoplay;
-        Runtime runtime(options);
-        autoplay.attach(runtime.world());
-        ASSERT_TRUE(runtime.loadSceneFile(Kelvane::Test::sourcePath("tests/app/data/autoplay_items.json")));
+        AutoplayedItemsLevel level;
+        ASSERT_TRUE(level.load());
+        Runtime& runtime = level.runtime;
         World& world = runtime.world();
         for (int board = c.boardsShown + 1; board <= 2; ++board)
             world.find("Board" + std::to_string(board))->setActive(false);
@@ -73,13 +85,10 @@ TEST(AutoplayItems, UsesAHealthPackWhenLowAndAGrenadeOnAGroup) {
 // look-up says, and at nothing when none is left.
 TEST(AutoplayAim, FollowsEveryChangeToTheCollidersUnderATarget) {
     registerGameClasses();
-    Autoplay autoplay;
-    RuntimeOptions options;
-    options.contentRoot = Kelvane::Test::sourcePath("content");
-    options.input = &autoplay;
-    Runtime runtime(options);
-    autoplay.attach(runtime.world());
-    ASSERT_TRUE(runtime.loadSceneFile(Kelvane::Test::sourcePath("tests/app/data/autoplay_items.json")));
+    AutoplayedItemsLevel level;
+    ASSERT_TRUE(level.load());
+    Autoplay& autoplay = level.autoplay;
+    Runtime& runtime = level.runtime;
     World& world = runtime.world();
     world.find("Board2")->setActive(false);
     GameObject& board = *world.find("Board1");
