@@ -6,11 +6,11 @@
 // A component tells the list when it becomes active (join); the next update
 // places it by its scene order, without a scan. Members that went inactive,
 // were asked to be destroyed or are gone are dropped by the update, also
-// without a scan; an update looks for them only when something anywhere may
-// have left since its last look (World::leaveCount), so a steady frame costs
-// a compare however many members there are. So a component going away never has to reach the list's
+// without a scan, so a component going away never has to reach the list's
 // owner, which matters while a world tears down: its services may already be
-// gone. markChanged asks for one scan of the scene (World::findObjectsOfType)
+// gone. An update looks for members gone only when something anywhere may
+// have left since its last look (World::leaveCount), so a steady frame costs
+// a compare however many members there are. markChanged asks for one scan of the scene (World::findObjectsOfType)
 // at the next update instead. A steady frame, and a frame in which members
 // come and go, allocates nothing once the list has grown.
 //
