@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/mesh_shape_cache.h"
 
@@ -126,13 +130,42 @@ bool shapeContains(const ScaledShape& s, Vec3 p) {
 namespace {
 
 std::optional<ShapeEntry> rayEnterBox(Vec3 half, Vec3 o, Vec3 d) {
+    for (int i = 0; i < 3; ++i)
+        if (d[i] == 0 && std::abs(o[i]) > half[i]) return std::nullopt;
+#if defined(__SSE2__)
+    // All three slabs at once: the same divisions, rounded the same, without
+    // a branch on each outcome. An axis the ray runs across (and the fourth
+    // lane) takes no part: its planes lie at infinity.
+    const __m128 dv = _mm_setr_ps(d.x, d.y, d.z, 0);
+    const __m128 across = _mm_cmpeq_ps(dv, _mm_setzero_ps());
+    const __m128 inf = _mm_set1_ps(INFINITY);
+    const __m128 ov = _mm_setr_ps(o.x, o.y, o.z, 0);
+    const __m128 hv = _mm_setr_ps(half.x, half.y, half.z, 0);
+    const __m128 safeD = _mm_or_ps(_mm_andnot_ps(across, dv), _mm_and_ps(across, _mm_set1_ps(1)));
+    const __m128 a = _mm_div_ps(_mm_sub_ps(_mm_xor_ps(hv, _mm_set1_ps(-0.0f)), ov), safeD);
+    const __m128 b = _mm_div_ps(_mm_sub_ps(hv, ov), safeD);
+    const __m128 swap = _mm_cmpgt_ps(a, b);  // as `if (a > b) swap(a, b)`
+    __m128 lo = _mm_or_ps(_mm_and_ps(swap, b), _mm_andnot_ps(swap, a));
+    __m128 hi = _mm_or_ps(_mm_and_ps(swap, a), _mm_andnot_ps(swap, b));
+    lo = _mm_or_ps(_mm_andnot_ps(across, lo), _mm_and_ps(across, _mm_set1_ps(-INFINITY)));
+    hi = _mm_or_ps(_mm_andnot_ps(across, hi), _mm_and_ps(across, inf));
+    alignas(16) float los[4], his[4];
+    _mm_store_ps(los, lo);
+    _mm_store_ps(his, hi);
     float enter = -INFINITY, leave = INFINITY;
     int enterAxis = -1;
     for (int i = 0; i < 3; ++i) {
-        if (d[i] == 0) {
-            if (std::abs(o[i]) > half[i]) return std::nullopt;
-            continue;
+        if (los[i] > enter) {
+            enter = los[i];
+            enterAxis = i;
         }
+        leave = std::min(leave, his[i]);
+    }
+#else
+    float enter = -INFINITY, leave = INFINITY;
+    int enterAxis = -1;
+    for (int i = 0; i < 3; ++i) {
+        if (d[i] == 0) continue;
         float a = (-half[i] - o[i]) / d[i];
         float b = (half[i] - o[i]) / d[i];
         if (a > b) std::swap(a, b);
@@ -142,6 +175,7 @@ std::optional<ShapeEntry> rayEnterBox(Vec3 half, Vec3 o, Vec3 d) {
         }
         leave = std::min(leave, b);
     }
+#endif
     if (enterAxis < 0 || enter > leave || enter < 0) return std::nullopt;
     ShapeEntry e;
     e.distance = enter;

@@ -1,5 +1,9 @@
 #include <algorithm>
 
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
+
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_impl.h"
@@ -155,18 +159,35 @@ struct RayCollector : btCollisionWorld::RayResultCallback {
 // The part [0, maxDistance] of the ray inside the box, or a negative length
 // when it misses.
 float clipToBox(Vec3 origin, Vec3 direction, float maxDistance, Vec3 lo, Vec3 hi) {
+    for (int i = 0; i < 3; ++i)
+        if (direction[i] == 0 && (origin[i] < lo[i] || origin[i] > hi[i])) return -1;
+#if defined(__SSE2__)
+    // The six divisions side by side (rounded as one by one); an axis the
+    // ray runs across, and the fourth lane, clip nothing.
+    const __m128 d = _mm_setr_ps(direction.x, direction.y, direction.z, 0);
+    const __m128 across = _mm_cmpeq_ps(d, _mm_setzero_ps());
+    const __m128 o = _mm_setr_ps(origin.x, origin.y, origin.z, 0);
+    const __m128 safeD = _mm_or_ps(_mm_andnot_ps(across, d), _mm_and_ps(across, _mm_set1_ps(1)));
+    const __m128 a = _mm_div_ps(_mm_sub_ps(_mm_setr_ps(lo.x, lo.y, lo.z, 0), o), safeD);
+    const __m128 b = _mm_div_ps(_mm_sub_ps(_mm_setr_ps(hi.x, hi.y, hi.z, 0), o), safeD);
+    const __m128 near = _mm_andnot_ps(across, _mm_min_ps(a, b));
+    const __m128 far = _mm_or_ps(_mm_andnot_ps(across, _mm_max_ps(a, b)), _mm_and_ps(across, _mm_set1_ps(INFINITY)));
+    alignas(16) float nears[4], fars[4];
+    _mm_store_ps(nears, near);
+    _mm_store_ps(fars, far);
+    const float enter = std::max({0.0f, nears[0], nears[1], nears[2]});
+    const float leave = std::min({maxDistance, fars[0], fars[1], fars[2]});
+#else
     float enter = 0, leave = maxDistance;
     for (int i = 0; i < 3; ++i) {
-        if (direction[i] == 0) {
-            if (origin[i] < lo[i] || origin[i] > hi[i]) return -1;
-            continue;
-        }
+        if (direction[i] == 0) continue;
         float a = (lo[i] - origin[i]) / direction[i];
         float b = (hi[i] - origin[i]) / direction[i];
         if (a > b) std::swap(a, b);
         enter = std::max(enter, a);
         leave = std::min(leave, b);
     }
+#endif
     return enter <= leave ? leave : -1;
 }
 

@@ -127,7 +127,18 @@ inline float enter(const Vec3& lo, const Vec3& hi, const Vec3& origin, const Vec
 // lying in a box's face plane counts as inside it, never as NaN.
 inline Vec3 inverseOf(Vec3 d) {
     Vec3 inverse;
+#if defined(__SSE2__)
+    // Three divisions at once, each rounded as on its own.
+    const __m128 v = _mm_setr_ps(d.x, d.y, d.z, 1);
+    const __m128 across = _mm_cmpeq_ps(v, _mm_setzero_ps());
+    const __m128 q =
+        _mm_div_ps(_mm_set1_ps(1), _mm_or_ps(_mm_andnot_ps(across, v), _mm_and_ps(across, _mm_set1_ps(1))));
+    alignas(16) float out[4];
+    _mm_store_ps(out, _mm_or_ps(_mm_andnot_ps(across, q), _mm_and_ps(across, _mm_set1_ps(1e30f))));
+    inverse = Vec3(out[0], out[1], out[2]);
+#else
     for (int i = 0; i < 3; ++i) inverse[i] = d[i] != 0 ? 1.0f / d[i] : 1e30f;
+#endif
     return inverse;
 }
 
