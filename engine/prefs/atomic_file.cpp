@@ -1,6 +1,8 @@
 #include "engine/prefs/atomic_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -8,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <system_error>
 
 namespace Kelvane::Engine {
@@ -42,24 +45,35 @@ void syncFolder(const std::filesystem::path& folder) {
 
 constexpr const char* kTempMark = ".tmp.";
 
+// Whether a name of the folder is "<prefix><pid>.<n>" for a process that no
+// longer runs (pid 0 or below and this process are never stale).
+bool namesADeadSave(const char* name, std::string_view prefix) {
+    if (std::strncmp(name, prefix.data(), prefix.size()) != 0) return false;
+    const char* rest = name + prefix.size();
+    const char* dot = std::strchr(rest, '.');
+    if (!dot || dot == rest) return false;
+    long pid = std::strtol(rest, nullptr, 10);
+    if (pid <= 0 || pid == ::getpid()) return false;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;  // running, or not ours to judge: kept
+}
+
 // Removes "<name>.tmp.<pid>.<n>" files left by saves of this file that were
-// killed part way: those of processes that no longer run.
+// killed part way: those of processes that no longer run. The folder may be
+// a large shared one (a temporary folder of thousands of files), so its
+// names are compared as the system gives them, without a path made for each.
 void removeStaleTemps(const std::filesystem::path& file) {
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
     const std::string prefix = file.filename().string() + kTempMark;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        std::string name = entry.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        std::string rest = name.substr(prefix.size());
-        auto dot = rest.find('.');
-        if (dot == std::string::npos || dot == 0) continue;
-        long pid = std::strtol(rest.substr(0, dot).c_str(), nullptr, 10);
-        if (pid <= 0 || pid == ::getpid()) continue;
-        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;  // still running, or not ours to judge
-        std::error_code ignored;
-        if (entry.is_regular_file(ignored)) std::filesystem::remove(entry.path(), ignored);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) return;
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!namesADeadSave(entry->d_name, prefix)) continue;
+        struct stat st {};
+        // A link is judged by what it names, as the file would be.
+        if (::fstatat(fd, entry->d_name, &st, 0) == 0 && S_ISREG(st.st_mode)) ::unlinkat(fd, entry->d_name, 0);
     }
+    ::closedir(dir);
 }
 
 // Writes straight into something that is not a regular file (a device such
