@@ -2,14 +2,19 @@
 // window, GL or audio library; a window (`play`) and a picture (`shot`) are
 // handed over to `kelvane-window` beside it.
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/commands.h"
+#include "app/physics_module.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     const Kelvane::App::WindowCommands handOver = Kelvane::App::handOverToWindowProgram(args);
+    // A headless run simulates its level: its libraries load while it reads it.
+    std::optional<Kelvane::App::LibrariesLoadedAhead> ahead;
+    if (!args.empty() && args[0] == "run") ahead.emplace();
     return Kelvane::App::runGuarded([&] { return Kelvane::App::runProgram(args, std::cout, std::cerr, handOver); },
                                     std::cerr);
 }

@@ -106,6 +106,8 @@ SoundFileResult readVorbisWhole(const std::filesystem::path& file) {
 
 }  // namespace
 
+void loadSoundLibraryAhead() { soundLibrary(); }
+
 SoundFileResult readSoundFile(const std::filesystem::path& file, SoundLoad mode) {
     const SoundLibrary& sf = soundLibrary();
     if (!sf.error.empty()) return failure(file, "cannot be read as a sound: " + sf.error);

@@ -26,6 +26,11 @@ struct SoundFileResult {
 enum class SoundLoad { Auto, Never };
 SoundFileResult readSoundFile(const std::filesystem::path& file, SoundLoad mode = SoundLoad::Auto);
 
+// Loads libsndfile now instead of at the first read, from any thread (a
+// program can have it loaded while it does other work); the first read
+// then finds it loaded, or fails with the same reason.
+void loadSoundLibraryAhead();
+
 // Reads a streamed clip's file from the start, in 16-bit frames.
 class SoundStream {
 public:

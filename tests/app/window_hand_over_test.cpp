@@ -123,10 +123,14 @@ TEST(KelvaneHeadless, WithoutAUsablePhysicsModuleTheErrorNamesIt) {
                   std::string::npos)
             << played.err;
 
-        // Commands that simulate nothing are not held up by it.
+        // Commands that simulate nothing are not held up by it, nor is a run
+        // of a scene without colliders (the menu), though a run loads the
+        // module ahead while it reads its scene.
         EXPECT_EQ(runProgramAt(program, {"scenes"}).status, 0) << c.folder;
         ProgramResult checked = runProgramAt(program, {"check", "content/levels/demo.json"});
         EXPECT_EQ(checked.status, 0) << c.folder << ": " << checked.err;
+        ProgramResult menu = runProgramAt(program, {"run", "StartMenu", "--seconds", "1"});
+        EXPECT_EQ(menu.status, 0) << c.folder << ": " << menu.err;
     }
 }
 
