@@ -149,6 +149,7 @@ void PhysicsWorld::Impl::addCollider(Collider& c) {
     }
     p.freshAt = fresh.size();
     fresh.push_back(&p);
+    noteBearers(c.transform());
     markMoved(p);
     if (!keptShape) rebuildShape(p);
     home(p);
@@ -210,6 +211,8 @@ std::unique_ptr<ColliderProxy> PhysicsWorld::Impl::takeKept(Collider& c) {
 // over the loads.
 void PhysicsWorld::Impl::emptyBroadphase() {
     joining.clear();  // only entries of colliders that left
+    bearers = {};
+    bearersRemadeAt = 0;
     broadphase.resetPool(&dispatcher);
     broadphase.m_deferedcollide = true;  // the reset turns it off
     joinedSinceTidy = 0;
@@ -638,7 +641,8 @@ void PhysicsWorld::Impl::sync(bool settings) {
     // Placements: only the trees in which something changed, and in them
     // only the subtrees whose stamps are new.
     const std::vector<Transform*>& changed = world.changedTrees();
-    for (std::size_t i = 0; i < changed.size(); ++i) syncTree(*changed[i], false, nullptr);
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        if (mayHoldColliders(*changed[i])) syncTree(*changed[i], false, nullptr);
     world.forgetChangedTrees();
     flushBodies();
     takeInJoining();
@@ -646,22 +650,44 @@ void PhysicsWorld::Impl::sync(bool settings) {
     structureChanged = false;
 }
 
+void PhysicsWorld::Impl::noteBearers(const Transform& t) {
+    // Remade from the colliders' chains once it holds twice what it held
+    // then: as much work over time as noting the chains themselves.
+    if (bearers.size() >= bearersRemadeAt) {
+        bearers.clear();
+        for (const auto& p : colliders)
+            for (const Transform* at = p->transform; at; at = at->parent()) bearers.insert(at);
+        bearersRemadeAt = 2 * bearers.size() + 256;
+    }
+    for (const Transform* at = &t; at; at = at->parent()) bearers.insert(at);
+}
+
 // A collider's world frame is worked out from its parent's, met on the way
-// down, rather than with walks up its parent chain.
-void PhysicsWorld::Impl::syncTree(const Transform& t, bool moved, const FrameOnTheWay* parentFrame) {
-    if (!moved && t.treeChangeStamp() <= syncedUpTo) return;
+// down, rather than with walks up its parent chain. Subtrees without
+// colliders are passed over: their placements are read by nobody here.
+bool PhysicsWorld::Impl::syncTree(const Transform& t, bool moved, const FrameOnTheWay* parentFrame) {
+    const bool reshaped = t.contentChangeStamp() > syncedUpTo;
+    if (!reshaped && !bearers.contains(&t)) return false;
+    if (!moved && t.treeChangeStamp() <= syncedUpTo) return true;  // not reshaped either: a bearer
     moved = moved || t.changeStamp() > syncedUpTo;
     const FrameOnTheWay frame(t, parentFrame);
-    if (moved)
+    bool holds = false;
+    if (moved || reshaped)
         for (const auto& c : t.gameObject().components())
             if (Collider* collider = componentAs<Collider>(c.get()); collider && collider->proxy_) {
+                holds = true;
+                if (!moved) continue;
                 ColliderProxy& p = *collider->proxy_;
                 if (p.body)
                     syncMember(p, false, &frame);
                 else
                     syncStandalone(p, frame);
             }
-    for (const Transform* child : t.children()) syncTree(*child, moved, &frame);
+    for (const Transform* child : t.children())
+        if (mayHoldColliders(*child) && syncTree(*child, moved, &frame)) holds = true;
+    if (!reshaped) return true;
+    if (holds) bearers.insert(&t);
+    return holds;
 }
 
 // ---- Bullet's stepping ----------------------------------------------------------------

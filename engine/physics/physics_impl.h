@@ -13,6 +13,7 @@
 #include "engine/physics/mesh_shape_cache.h"
 #include "engine/physics/physics_proxies.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/placement_set.h"
 #include "engine/physics/query_tree.h"
 
 namespace Kelvane::Engine {
@@ -155,6 +156,18 @@ struct PhysicsWorld::Impl {
     std::uint64_t nextId = 1;
     std::size_t joinedSinceTidy = 0;  // colliders that went in a few at a time since the broadphase was rebuilt
     std::uint64_t syncedUpTo = 0;     // Transform::latestChangeStamp() when last in step
+    // Placements with a collider of this world on or below them, and some
+    // that had one: the sync goes down a changed tree only into these, and
+    // into subtrees whose content changed since it last ran (something may
+    // have been put under them, which raises their content stamps). A
+    // collider joining notes its chain; the set is made again from the
+    // colliders' chains as it grows, which drops placements left behind.
+    detail::PlacementSet bearers;
+    std::size_t bearersRemadeAt = 0;
+    void noteBearers(const Transform& t);
+    bool mayHoldColliders(const Transform& t) const {
+        return t.contentChangeStamp() > syncedUpTo || bearers.contains(&t);
+    }
     bool structureChanged = true;
     // Every overlap after the last step, sorted by (trigger id, other id).
     struct Overlap {
@@ -222,7 +235,9 @@ private:
     void removeObject(detail::ColliderProxy& p);
     void syncStandalone(detail::ColliderProxy& p, const detail::FrameOnTheWay& frame);
     void syncMember(detail::ColliderProxy& p, bool force, const detail::FrameOnTheWay* frame = nullptr);
-    void syncTree(const Transform& t, bool moved, const detail::FrameOnTheWay* parentFrame);
+    // Whether a collider of this world is on or below `t`, as far as the
+    // walk and the set of bearers tell.
+    bool syncTree(const Transform& t, bool moved, const detail::FrameOnTheWay* parentFrame);
     bool shapeChanged(const detail::ColliderProxy& p) const;
     void pollShapes();
     void refresh(detail::ColliderProxy& p);

@@ -106,5 +106,68 @@ TEST_F(ColliderPlacements, FollowEveryKindOfChangeAtTheNextStep) {
     }
 }
 
+// The sync goes down only into placements known to hold colliders, and
+// into those whose content changed. A collider that comes into a tree
+// without colliders, in any way, is followed through the tree's later moves,
+// also when the tree stands still for a while first. (The trees stand apart
+// from the fixture's boxes and from each other.)
+TEST_F(ColliderPlacements, ACollidersNewTreeIsFollowedThroughItsLaterMoves) {
+    GameObject& rig = world.createObject("Rig");
+    rig.transform().setPosition({0, 100, 0});
+    GameObject& bone = world.createObject("Bone", &rig.transform());
+    GameObject& tip = world.createObject("Tip", &bone.transform());
+    tip.transform().setLocalPosition({0, 8, 0});
+    GameObject& sleeper = world.createObject("Sleeper", &bone.transform());
+    sleeper.transform().setLocalPosition({0, -8, 0});
+    BoxCollider& sleeping = sleeper.addComponent<BoxCollider>();
+    sleeper.setActive(false);
+    GameObject& shelf = world.createObject("Shelf");
+    shelf.transform().setPosition({0, 200, 0});
+    GameObject& crate = world.createObject("Crate");
+    crate.transform().setPosition({0, 300, 0});
+    BoxCollider& ward = box("Ward", {0, 400, 0}, {1, 2, 1});
+    BoxCollider* onBone = nullptr;
+    float turn = 0;
+    auto animate = [&](GameObject& tree, int steps) {
+        for (int i = 0; i < steps; ++i) {
+            turn += 7;
+            tree.transform().setPosition(tree.transform().position() + Vec3{0.1f, 0, 0});
+            tree.transform().setLocalRotation(Math::fromEuler({0, turn, 0}));
+            if (&tree == &rig) bone.transform().setLocalRotation(Math::fromEuler({turn, 0, 0}));
+            frames(1);
+        }
+    };
+    animate(rig, 3);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+        GameObject& moves;  // the tree that moves after the change
+        int stillSteps;     // steps it stands still before
+        std::function<BoxCollider&()> placed;
+    } changes[] = {
+        {"put under the tip of a moving rig", [&] { ward.transform().setParent(&tip.transform(), false); }, rig, 0,
+         [&]() -> BoxCollider& { return ward; }},
+        {"added to a bone", [&] { onBone = &bone.addComponent<BoxCollider>(); }, rig, 0,
+         [&]() -> BoxCollider& { return *onBone; }},
+        {"turned on under a bone", [&] { sleeper.setActive(true); }, rig, 0,
+         [&]() -> BoxCollider& { return sleeping; }},
+        {"put under a still tree that moves later", [&] { ward.transform().setParent(&shelf.transform(), false); },
+         shelf, 3, [&]() -> BoxCollider& { return ward; }},
+        {"put under a still tree while many colliders join",
+         [&] {
+             ward.transform().setParent(&crate.transform(), false);
+             for (int i = 0; i < 600; ++i) box("Filler", {1000.0f + static_cast<float>(i) * 3, -50, 0});
+         },
+         crate, 3, [&]() -> BoxCollider& { return ward; }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.change);
+        c.make();
+        frames(c.stillSteps);
+        animate(c.moves, 3);
+        expectPlacedAsItsTransform(c.placed());
+    }
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::PhysicsTest
