@@ -278,6 +278,25 @@ void QueryTree::setLane(std::uint32_t node) {
     }
 }
 
+void QueryTree::setOrder(std::uint32_t wide, const std::uint32_t* lanes, int used) {
+    for (unsigned octant = 0; octant < 8; ++octant) {
+        float key[kWidth];
+        int byKey[kWidth] = {0, 1, 2, 3};
+        for (int k = 0; k < kWidth; ++k) {
+            key[k] = -kFar;  // an unused lane: never met, so anywhere
+            if (k >= used) continue;
+            const Node& n = nodes_[lanes[k]];
+            key[k] = 0;
+            for (int a = 0; a < 3; ++a) key[k] += (octant >> a & 1u ? -1.0f : 1.0f) * (n.lo[a] + n.hi[a]);
+        }
+        for (int i = 1; i < kWidth; ++i)  // farthest first; equal keys keep lane order
+            for (int j = i; j > 0 && key[byKey[j - 1]] < key[byKey[j]]; --j) std::swap(byKey[j - 1], byKey[j]);
+        std::uint8_t order = 0;
+        for (int j = 0; j < kWidth; ++j) order |= static_cast<std::uint8_t>(byKey[j] << (2 * j));
+        wide_[wide].order[octant] = order;
+    }
+}
+
 void QueryTree::widen() {
     wideStale_ = false;
     wide_.clear();
@@ -322,6 +341,7 @@ std::uint32_t QueryTree::widen(std::uint32_t node) {
         const std::uint32_t child = n.count == 0 ? widen(lanes[k]) : (item == kNone ? kNone : kLeafBit | item);
         wide_[self].child[k] = child;
     }
+    setOrder(self, lanes, used);
     return self;
 }
 

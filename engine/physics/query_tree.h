@@ -3,7 +3,9 @@
 // the world bounds of every collider a ray can hit. Bullet's broadphase
 // trees answer rays several times slower (two trees, a generic convex cast
 // per candidate); this one is walked four children at a time, nearest child
-// first, so a first-hit ray stops as soon as nothing nearer can be found. Internal to the physics module.
+// first (as their centres lie along the ray's octant), so a first-hit ray
+// stops as soon as nothing nearer can be found. Internal to the physics
+// module.
 //
 // Boxes come and go by slot number. A moved box refits its leaf and the
 // nodes above; a new one is put in under the node it enlarges least; a
@@ -67,6 +69,10 @@ private:
     struct alignas(64) Wide {
         float box[6][kWidth];         // rows: low x, y, z, high x, y, z
         std::uint32_t child[kWidth];  // a Wide index, kLeafBit | a slot, or kNone
+        // Per octant of ray directions (bit a: runs towards - on axis a), the
+        // lanes farthest first by their centres along it, two bits each: the
+        // order children wait in, so that the nearest is looked at next.
+        std::uint8_t order[8];
     };
     static constexpr std::uint32_t kLeafBit = 0x80000000u;
     static constexpr int kDeepest = 60;  // beyond this the tree is built again
@@ -78,6 +84,7 @@ private:
     void putIn(std::uint32_t slot);
     void refit(std::uint32_t node);
     void setLane(std::uint32_t node);
+    void setOrder(std::uint32_t wide, const std::uint32_t* lanes, int used);
     Bounds leafBounds(const Node& leaf) const;
     void widen();
     std::uint32_t widen(std::uint32_t node);
@@ -163,9 +170,11 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
     // the high one otherwise: the rows of Wide::box to read, so that no
     // lane needs a min and max to order its two distances.
     int nearRow[3], farRow[3];
+    unsigned octant = 0;
     for (int a = 0; a < 3; ++a) {
         nearRow[a] = inverse[a] >= 0 ? a : a + 3;
         farRow[a] = inverse[a] >= 0 ? a + 3 : a;
+        octant |= inverse[a] >= 0 ? 0u : 1u << a;
     }
 #if defined(__SSE2__)
     const __m128 ox = _mm_set1_ps(origin.x), oy = _mm_set1_ps(origin.y), oz = _mm_set1_ps(origin.z);
@@ -175,7 +184,7 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
         std::uint32_t code;  // as Wide::child
         float near;
     };
-    Waiting stack[(kWidth - 1) * kDeepest + 8];
+    Waiting stack[(kWidth - 1) * kDeepest + kWidth + 8];
     int top = 0;
     std::uint32_t code = 0;  // what is looked at now: the root first
     for (;;) {
@@ -218,23 +227,16 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
             }
 #endif
             if (hits != 0) {
-                const int only = std::countr_zero(hits);
-                hits &= hits - 1;
-                if (hits == 0) {  // one child met, the most common case: no waiting
-                    code = node.child[only];
-                    continue;
+                // Every child met waits, farthest first for the ray's octant,
+                // and the top one is looked at next. Lanes not met are written
+                // too but left above the top, so that no branch depends on
+                // which or how many were met.
+                const unsigned order = node.order[octant];
+                for (int j = 0; j < kWidth; ++j) {
+                    const unsigned k = (order >> (2 * j)) & 3u;
+                    stack[top] = {node.child[k], near[k]};
+                    top += static_cast<int>((hits >> k) & 1u);
                 }
-                // The nearest is looked at next; the others wait, the
-                // farthest lowest in the stack.
-                const int first = top;
-                stack[top++] = {node.child[only], near[only]};
-                do {
-                    const int k = std::countr_zero(hits);
-                    hits &= hits - 1;
-                    int at = top++;
-                    for (; at > first && stack[at - 1].near < near[k]; --at) stack[at] = stack[at - 1];
-                    stack[at] = {node.child[k], near[k]};
-                } while (hits != 0);
                 code = stack[--top].code;
                 continue;
             }
