@@ -9,9 +9,14 @@ using namespace Engine;
 
 MainView::MainView(const World& world) : world_(world), camera_(Camera::main(world)) {}
 
+const Camera::ScreenProjection& MainView::projection() const {
+    if (!projection_) projection_ = camera_->screenProjection();
+    return *projection_;
+}
+
 std::optional<Vec2> MainView::screenPoint(Vec3 point) const {
     if (!camera_) return std::nullopt;
-    Vec3 s = camera_->worldToScreenPoint(point);
+    Vec3 s = projection()(point);
     const Screen& screen = world_.screen();
     if (s.z <= camera_->nearClipPlane || s.x < 0 || s.y < 0 || s.x > screen.width || s.y > screen.height)
         return std::nullopt;

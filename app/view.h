@@ -3,16 +3,16 @@
 #include <optional>
 
 #include "engine/core/world.h"
+#include "engine/render/camera.h"
 
 namespace Kelvane::Engine {
-class Camera;
 class Collider;
 }  // namespace Kelvane::Engine
 
 namespace Kelvane::App {
 
-// The main camera, looked up once for several points asked in a row while
-// nothing changes (a frame's look at the level).
+// The main camera, looked up and read once for several points asked in a
+// row while nothing changes (a frame's look at the level).
 class MainView {
 public:
     explicit MainView(const Engine::World& world);
@@ -23,8 +23,11 @@ public:
     std::optional<Engine::Vec3> eye() const;
 
 private:
+    const Engine::Camera::ScreenProjection& projection() const;
+
     const Engine::World& world_;
     const Engine::Camera* camera_;
+    mutable std::optional<Engine::Camera::ScreenProjection> projection_;  // read at the first point asked
 };
 
 // The same, the main camera looked up anew.

@@ -59,12 +59,16 @@ Ray Camera::screenPointToRay(Vec2 screenPoint) const {
     return {transform().position() + rotation * (local * nearPlane), glm::normalize(rotation * local)};
 }
 
-Vec3 Camera::worldToScreenPoint(Vec3 world) const {
-    const Vec3 local = glm::inverse(transform().rotation()) * (world - transform().position());
-    const Vec2 size = screenSize(this->world());
+Vec3 Camera::worldToScreenPoint(Vec3 world) const { return screenProjection()(world); }
+
+Camera::ScreenProjection Camera::screenProjection() const {
+    return {glm::inverse(transform().rotation()), transform().position(), screenSize(world()), tanHalfFov(), aspect()};
+}
+
+Vec3 Camera::ScreenProjection::operator()(Vec3 world) const {
+    const Vec3 local = toCamera * (world - eye);
     const float depth = std::abs(local.z) < 1e-6f ? std::copysign(1e-6f, local.z) : local.z;
-    const float tanHalf = tanHalfFov();
-    const float x = local.x / (depth * tanHalf * aspect()), y = local.y / (depth * tanHalf);
+    const float x = local.x / (depth * tanHalf * aspect), y = local.y / (depth * tanHalf);
     return {(x + 1) * 0.5f * size.x, (y + 1) * 0.5f * size.y, local.z};
 }
 

@@ -33,6 +33,18 @@ public:
     // A world point on the screen: x and y in pixels, z its distance in
     // front of the camera along the forward axis (negative behind it).
     Vec3 worldToScreenPoint(Vec3 world) const;
+    // What worldToScreenPoint reads of the camera and the screen, taken once
+    // for many points asked while neither changes: it gives for each point
+    // exactly what worldToScreenPoint would.
+    struct ScreenProjection {
+        Quat toCamera{1, 0, 0, 0};  // the inverse of the camera's world rotation
+        Vec3 eye{0, 0, 0};          // the camera's world position
+        Vec2 size{1, 1};
+        float tanHalf = 1;
+        float aspect = 1;
+        Vec3 operator()(Vec3 world) const;
+    };
+    ScreenProjection screenProjection() const;
     // The world point at screen (x, y) and z units in front of the camera.
     Vec3 screenToWorldPoint(Vec3 screen) const;
 
