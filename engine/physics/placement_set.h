@@ -19,9 +19,9 @@ class PlacementSet {
 public:
     bool contains(const Transform* t) const {
         if (slots_.empty()) return false;
-        for (std::size_t i = home(t);; i = (i + 1) & mask())
-            if (slots_[i] == t) return true;
-            else if (!slots_[i]) return false;
+        std::size_t i = home(t);
+        while (slots_[i] && slots_[i] != t) i = (i + 1) & mask();
+        return slots_[i] == t;
     }
 
     // True when it was not in the set before.
