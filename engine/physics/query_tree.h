@@ -195,12 +195,13 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
 #if defined(__SSE2__)
             // The children are read soon after (the nearest at once): their
             // fetches overlap with this node's tests.
-            for (std::uint32_t child : node.child)
-                if (!(child & kLeafBit)) {
-                    const char* at = reinterpret_cast<const char*>(&wide_[child]);
-                    _mm_prefetch(at, _MM_HINT_T0);
-                    _mm_prefetch(at + sizeof(Wide) - 1, _MM_HINT_T0);
-                }
+            // A leaf asks for this node again: no branch on which are leaves.
+            for (std::uint32_t child : node.child) {
+                const std::uint32_t leaf = 0u - (child >> 31);  // all ones for a leaf (kLeafBit)
+                const char* at = reinterpret_cast<const char*>(&wide_[(child & ~leaf) | (code & leaf)]);
+                _mm_prefetch(at, _MM_HINT_T0);
+                _mm_prefetch(at + sizeof(Wide) - 1, _MM_HINT_T0);
+            }
 #endif
             alignas(16) float near[kWidth];
             unsigned hits = 0;
@@ -226,19 +227,15 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
                 if (in <= out) hits |= 1u << k;
             }
 #endif
-            if (hits != 0) {
-                // Every child met waits, farthest first for the ray's octant,
-                // and the top one is looked at next. Lanes not met are written
-                // too but left above the top, so that no branch depends on
-                // which or how many were met.
-                const unsigned order = node.order[octant];
-                for (int j = 0; j < kWidth; ++j) {
-                    const unsigned k = (order >> (2 * j)) & 3u;
-                    stack[top] = {node.child[k], near[k]};
-                    top += static_cast<int>((hits >> k) & 1u);
-                }
-                code = stack[--top].code;
-                continue;
+            // Every child met waits, farthest first for the ray's octant, and
+            // the top one is looked at next. Lanes not met are written too
+            // but left above the top, so that no branch depends on which or
+            // how many were met.
+            const unsigned order = node.order[octant];
+            for (int j = 0; j < kWidth; ++j) {
+                const unsigned k = (order >> (2 * j)) & 3u;
+                stack[top] = {node.child[k], near[k]};
+                top += static_cast<int>((hits >> k) & 1u);
             }
         }
         do {  // the next waiting child that begins within reach
