@@ -68,10 +68,12 @@ std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistanc
 
 std::optional<RaycastHit> PhysicsWorld::firstHit(const Ray& ray, float maxDistance, TriggerHits triggers, bool sync) {
     if (!impl_) return std::nullopt;
+    // Worked out before the cast, so that it overlaps with it.
+    const Vec3 unit = glm::normalize(ray.direction);
     const auto& found = detail::bulletSide().castRay(*impl_, ray.origin, ray.direction, maxDistance,
                                                      triggers == TriggerHits::Collide, false, sync);
     if (found.empty()) return std::nullopt;
-    return toHit(found.front(), ray.origin, glm::normalize(ray.direction));
+    return toHit(found.front(), ray.origin, unit);
 }
 
 std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistance, TriggerHits triggers) {
@@ -80,7 +82,8 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Ray& ray, float maxDistan
                                                      triggers == TriggerHits::Collide, true, true);
     std::vector<RaycastHit> hits;
     hits.reserve(found.size());
-    for (const auto& f : found) hits.push_back(toHit(f, ray.origin, glm::normalize(ray.direction)));
+    const Vec3 unit = glm::normalize(ray.direction);
+    for (const auto& f : found) hits.push_back(toHit(f, ray.origin, unit));
     return hits;
 }
 

@@ -227,15 +227,20 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
                 if (in <= out) hits |= 1u << k;
             }
 #endif
-            // Every child met waits, farthest first for the ray's octant, and
-            // the top one is looked at next. Lanes not met are written too
-            // but left above the top, so that no branch depends on which or
-            // how many were met.
-            const unsigned order = node.order[octant];
-            for (int j = 0; j < kWidth; ++j) {
-                const unsigned k = (order >> (2 * j)) & 3u;
-                stack[top] = {node.child[k], near[k]};
-                top += static_cast<int>((hits >> k) & 1u);
+            if (hits != 0) {
+                // Every child met waits, farthest first for the ray's octant,
+                // and the top one is looked at next. Lanes not met are
+                // written too but left above the top: no branch depends on
+                // which or how many were met. (With none met, the branch
+                // straight to the next waiting one is cheaper on small trees.)
+                const unsigned order = node.order[octant];
+                for (int j = 0; j < kWidth; ++j) {
+                    const unsigned k = (order >> (2 * j)) & 3u;
+                    stack[top] = {node.child[k], near[k]};
+                    top += static_cast<int>((hits >> k) & 1u);
+                }
+                code = stack[--top].code;
+                continue;
             }
         }
         do {  // the next waiting child that begins within reach
