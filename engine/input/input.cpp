@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 #include "engine/math/math.h"
 
@@ -53,6 +54,17 @@ void Input::compileMap() {
         c.end = edges_.size();
         for (const AxisBinding& a : def.axes) c.reads |= a.source == AxisBinding::Source::PadAxis ? kPads : kMotion;
         compiled_.push_back(c);
+    }
+    const std::size_t words = (compiled_.size() + 63) / 64;
+    awake_.assign(words, 0);
+    restless_.assign(words, 0);
+    for (auto& r : readers_) r.assign(words, 0);
+    for (std::size_t i = 0; i < compiled_.size(); ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+        awake_[i / 64] |= bit;
+        if (!(map_.inputs()[i].gravity >= 0)) restless_[i / 64] |= bit;
+        for (int k = 0; k < kKindCount; ++k)
+            if (compiled_[i].reads & (1u << k)) readers_[k][i / 64] |= bit;
     }
 }
 
@@ -284,7 +296,22 @@ void Input::update(float dt) {
         mousePressed_[i] = !mousePrev_[i] && (mouseHeld_[i] || wentDown);
         mouseReleased_[i] = (mousePrev_[i] || mousePressed_[i]) && !mouseHeld_[i];
     }
-    for (std::size_t i = 0; i < named_.size(); ++i) updateNamed(map_.inputs()[i], compiled_[i], named_[i], dt);
+    // With a step that is neither above 0 nor finite, a falling back at a
+    // rate of 0 or more may not read as one: every input is visited then.
+    const bool steady = dt > 0 && dt < std::numeric_limits<float>::infinity();
+    const auto& inputs = map_.inputs();
+    for (std::size_t w = 0; w < awake_.size(); ++w) {
+        std::uint64_t visit = steady ? awake_[w] | restless_[w] : ~std::uint64_t{0};
+        for (int k = 0; k < kKindCount; ++k)
+            if (changed_ & (1u << k)) visit |= readers_[k][w];
+        for (; visit; visit &= visit - 1) {
+            const std::size_t i = w * 64 + static_cast<std::size_t>(__builtin_ctzll(visit));
+            if (i >= named_.size()) break;
+            updateNamed(inputs[i], compiled_[i], named_[i], dt);
+            const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+            awake_[w] = compiled_[i].quiet ? awake_[w] & ~bit : awake_[w] | bit;
+        }
+    }
     changed_ = 0;
 }
 

@@ -25,6 +25,7 @@
 // as on a phone), the first finger down moves the pointer and holds the
 // primary mouse button. With multi-touch off only the first finger counts;
 // fingers put down while it is on the screen are ignored until they lift.
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -123,6 +124,7 @@ private:
     // Kinds of device state, for the named inputs that read them: an input
     // found at rest is looked at again only once a kind it reads changed.
     static constexpr unsigned kKeys = 1, kMouseButtons = 2, kMotion = 4, kPads = 8, kScript = 16;
+    static constexpr int kKindCount = 5;
     // The last place a name was found, by where its text lies (callers
     // mostly pass the same literals); a hit is confirmed by comparing names.
     struct FoundName {
@@ -156,6 +158,13 @@ private:
     std::vector<NamedState> named_;        // parallel to map_.inputs()
     std::vector<CompiledInput> compiled_;  // parallel to map_.inputs()
     std::vector<const Edge*> edges_;
+    // Which named inputs an update visits, a bit per input (bit i of word
+    // i / 64): the ones not found at rest, the ones that fall back at a rate
+    // below 0 (or none), and those reading a kind of state that changed. An
+    // input left out would have been left as it is by updateNamed.
+    std::vector<std::uint64_t> awake_;
+    std::vector<std::uint64_t> restless_;
+    std::vector<std::uint64_t> readers_[kKindCount];
     mutable FoundName found_[256];  // by the top eight bits of a hash
     std::vector<InputSource*> sources_;
     std::vector<InputEvent> posted_;
