@@ -153,7 +153,11 @@ float Animation::clipLength(std::string_view name) const {
 void Animation::advance(float seconds) {
     buildStates();
     // Stopped states do not advance: with none playing there is nothing to do.
-    if (std::none_of(states_.begin(), states_.end(), [](const AnimationState& s) { return s.playing(); })) return;
+    if (std::any_of(states_.begin(), states_.end(), [](const AnimationState& s) { return s.playing(); }))
+        advancePlaying(seconds);
+}
+
+void Animation::advancePlaying(float seconds) {
     std::vector<const AnimationEvent*> due;
     due.swap(due_);
     // By index: an event handler may add clips.

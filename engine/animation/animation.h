@@ -63,6 +63,9 @@ private:
     void playClipByMessage(std::string_view name);
     void stopByMessage();
     void buildStates() const;
+    // advance() with some state playing; apart, so that a player with none
+    // playing (most of them, most frames) returns at once.
+    [[gnu::noinline]] void advancePlaying(float seconds);
     AnimationState* find(std::string_view name) const;
 
     AssetRef<AnimationClip> clip_;
