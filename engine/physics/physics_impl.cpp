@@ -43,8 +43,13 @@ btTransform placementOf(const Transform& t, Vec3 center, const Quat* worldRotati
     return toBullet(worldRotation ? *worldRotation : t.rotation(), t.transformPoint(center));
 }
 
+// Every placement here is made from rotations (unit quaternions), whose
+// matrices hold numbers within about 1: their rotation read back is finite
+// exactly when the matrix is, so the matrix is what is looked at.
 bool finiteTransform(const btTransform& t) {
-    return isFinite(fromBullet(t.getOrigin())) && isFinite(fromBullet(t.getRotation()));
+    const btMatrix3x3& m = t.getBasis();
+    return isFinite(fromBullet(t.getOrigin())) && isFinite(fromBullet(m[0])) && isFinite(fromBullet(m[1])) &&
+           isFinite(fromBullet(m[2]));
 }
 
 // A world scale is worked out from a rotation and a matrix that round
