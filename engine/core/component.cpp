@@ -18,7 +18,7 @@ const ClassInfo& Component::staticClass() {
     return info;
 }
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() { markDead(); }
 
 Transform& Component::transform() const { return owner_->transform(); }
 World& Component::world() const { return owner_->world(); }

@@ -110,7 +110,10 @@ public:
     virtual void onSettingChanged() {}
     virtual void onDebugDraw(DebugDraw&) {}
 
-    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    const std::shared_ptr<LifeToken>& lifeToken() const {
+        if (!token_) token_ = makeLifeToken(!dead_);
+        return token_;
+    }
     SceneOrder sceneOrder() const;
 
 protected:
@@ -125,9 +128,16 @@ private:
     friend class World;
     friend class RoutineScheduler;
 
+    // References to it read empty from here on.
+    void markDead() {
+        dead_ = true;
+        if (token_) token_->alive = false;
+    }
+
     GameObject* owner_ = nullptr;
-    unsigned long long serial_ = 0;  // order of attachment
-    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    unsigned long long serial_ = 0;             // order of attachment
+    mutable std::shared_ptr<LifeToken> token_;  // made by the first lifeToken()
+    bool dead_ = false;                         // references read empty
     bool enabled_ = true;
     bool created_ = false;
     bool active_ = false;  // onActivated called and onDeactivated not yet

@@ -6,7 +6,7 @@ namespace Kelvane::Engine {
 
 GameObject::GameObject(World& world, std::string name) : world_(&world), name_(std::move(name)) {}
 
-GameObject::~GameObject() { token_->alive = false; }
+GameObject::~GameObject() { markDead(); }
 
 bool GameObject::activeChain() const {
     for (const Transform* t = &transform_; t; t = t->parent())

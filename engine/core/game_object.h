@@ -109,7 +109,10 @@ public:
     // The same for this object and each ancestor.
     int sendMessageUpwards(Name name, const MessageArg& arg = {}, SendMode mode = SendMode::DontRequireReceiver);
 
-    const std::shared_ptr<LifeToken>& lifeToken() const { return token_; }
+    const std::shared_ptr<LifeToken>& lifeToken() const {
+        if (!token_) token_ = makeLifeToken(!dead_);
+        return token_;
+    }
     void onParentChanged();
 
 private:
@@ -134,6 +137,11 @@ private:
     void refreshActive();
     void bringComponentToLife(Component& c);
     void takeComponentOutOfLife(Component& c);
+    // References to it read empty from here on; freed at the next sweep.
+    void markDead() {
+        dead_ = true;
+        if (token_) token_->alive = false;
+    }
 
     World* world_;
     unsigned long long serial_ = 0;  // order of creation in the world
@@ -150,10 +158,12 @@ private:
     bool inScene_ = false;
     bool kept_ = false;
     bool destroyPending_ = false;
-    bool tornDown_ = false;  // destruction hooks have run; dead at the next sweep
+    bool tornDown_ = false;        // destruction hooks have run; dead at the next sweep
+    bool dead_ = false;            // references read empty; freed (or kept for reuse) at the next sweep
+    bool lostComponents_ = false;  // a component of it was destroyed alone: the sweep drops it
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
-    std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    mutable std::shared_ptr<LifeToken> token_;  // made by the first lifeToken()
 };
 
 inline std::shared_ptr<LifeToken> lifeTokenOf(const GameObject& o) { return o.lifeToken(); }

@@ -15,6 +15,14 @@ struct LifeToken {
     std::uint64_t life = 0;
 };
 
+// Objects and components make their token when the first reference to them
+// is taken: most never get one, and a load then allocates and frees less.
+inline std::shared_ptr<LifeToken> makeLifeToken(bool alive) {
+    auto token = std::make_shared<LifeToken>();
+    token->alive = alive;
+    return token;
+}
+
 template <class T>
 class Ref {
 public:

@@ -51,7 +51,14 @@ GameObject& World::makeObject(std::string name, Transform* parent, bool live) {
     objects_.push_back(std::make_unique<GameObject>(*this, std::move(name)));
     GameObject& o = *objects_.back();
     o.serial_ = ++serials_;
-    if (parent) o.transform_.setParent(parent, false);
+    // What setParent(parent, false) does for an object without children or
+    // components, less the world placement it works out to keep and the
+    // activity check, done below for a live object: a builder makes many.
+    if (parent && &parent->gameObject().world() == this) {
+        o.transform_.parent_ = parent;
+        parent->children_.push_back(&o.transform_);
+        o.transform_.markTreeChanged();
+    }
     if (live && !ending_) {
         o.inScene_ = true;
         o.refreshActive();
@@ -116,6 +123,7 @@ void World::joinScene(GameObject& root) {
         stack->pop_back();
         if (o->inScene_ || o->tornDown_) continue;
         o->inScene_ = true;
+        ++joins_;
         for (auto& c : o->components_) registerComponent(*c);
         auto& kids = o->transform_.children();
         for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack->push_back(&(*it)->gameObject());
@@ -230,20 +238,29 @@ void World::unloadScene() {
         // one on every pass would never let this end, hence the bound.
         constexpr int kPasses = 16;
         int pass = 0;
+        ScratchList<GameObject*> rootList(objectScratch_);
         for (; pass < kPasses; ++pass) {
+            // Only a new object, a new parent or a tree joining the scene can
+            // make a root the last pass did not see.
+            const ShapeMark before = shapeMark();
+            rootList->clear();
+            for (auto& o : objects_)
+                if (o->inScene_ && !o->transform_.parent() && !o->destroyPending_) rootList->push_back(o.get());
             bool any = false;
-            for (GameObject* root : rootObjects())
+            for (GameObject* root : *rootList)
                 if (!root->kept_ && !root->tornDown_) {
                     destroyTree(*root);
                     any = true;
                 }
-            if (!any) break;
+            if (!any || shapeMark() == before) break;
         }
         if (pass == kPasses) log_.error("scene unload: destroy hooks keep making objects; some were left");
         runDestruction();
     }
     sweep();
 }
+
+World::ShapeMark World::shapeMark() const { return {serials_, joins_, Transform::latestChangeStamp()}; }
 
 // ---- destruction -----------------------------------------------------------------
 
@@ -254,23 +271,27 @@ void World::destroyTree(GameObject& root) {
     ScratchList<GameObject*> treeList(objectScratch_), stackList(objectScratch_);
     std::vector<GameObject*>& tree = *treeList;
     std::vector<GameObject*>& stack = *stackList;
-    for (;;) {
+    // Whether the first walk saw the whole tree: no object was made, moved or
+    // joined the scene while the hooks ran.
+    bool unchanged = false;
+    for (bool first = true;; first = false) {
+        const ShapeMark walked = shapeMark();
         tree.clear();
         stack.assign(1, &root);
         while (!stack.empty()) {
             GameObject* o = stack.back();
             stack.pop_back();
-            if (!o->tornDown_) tree.push_back(o);
+            if (!o->tornDown_) {
+                tree.push_back(o);
+                o->tornDown_ = true;
+                o->destroyPending_ = true;
+                o->inScene_ = false;  // nothing comes to life in it again
+                o->activeInHierarchy_ = false;
+            }
             auto& kids = o->transform_.children();
             for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
         }
         if (tree.empty()) break;
-        for (GameObject* o : tree) {
-            o->tornDown_ = true;
-            o->destroyPending_ = true;
-            o->inScene_ = false;  // nothing comes to life in it again
-            o->activeInHierarchy_ = false;
-        }
         // Hooks may add components: walk by index.
         for (GameObject* o : tree)
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
@@ -287,15 +308,26 @@ void World::destroyTree(GameObject& root) {
                 c.destroyPending_ = true;
                 if (c.created_) c.onDestroyed();
             }
+        if (first && shapeMark() == walked) {
+            unchanged = true;
+            break;
+        }
     }
     // Dead from here on; freed by the next sweep.
-    stack.assign(1, &root);
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        o->token_->alive = false;
-        for (auto& c : o->components_) c->token_->alive = false;
-        for (Transform* t : o->transform_.children()) stack.push_back(&t->gameObject());
+    auto kill = [](GameObject& o) {
+        o.markDead();
+        for (auto& c : o.components_) c->markDead();
+    };
+    if (unchanged) {
+        for (GameObject* o : tree) kill(*o);
+    } else {
+        stack.assign(1, &root);
+        while (!stack.empty()) {
+            GameObject* o = stack.back();
+            stack.pop_back();
+            kill(*o);
+            for (Transform* t : o->transform_.children()) stack.push_back(&t->gameObject());
+        }
     }
     root.transform_.detachFromParent();
     if (root.clonedFrom_) spentClones_.push_back(&root);
@@ -311,7 +343,8 @@ void World::destroyComponentNow(Component& c) {
     routines_.stopAll(c);
     if (c.created_) c.onDestroyed();
     routines_.stopAll(c);  // its object is still active: the hook could start one
-    c.token_->alive = false;
+    c.markDead();
+    c.owner_->lostComponents_ = true;
     needsSweep_ = true;
 }
 
@@ -350,41 +383,56 @@ void World::runDestruction() {
 void World::sweep() {
     if (busy_ > 0 || !needsSweep_) return;
     needsSweep_ = false;
+    // The lists hold components that joined the scene; every one of those
+    // that died was marked dead by its teardown.
+    std::erase_if(components_, [](Component* c) { return c->dead_; });
+    std::erase_if(updating_, [](Component* c) { return c->dead_; });
+    std::erase_if(starting_, [](Component* c) { return c->dead_; });
+    // One pass: the living keep their order, the dead wait in a list until
+    // nothing alive points at them. A destructor that sweeps again finds
+    // the member list empty.
+    std::vector<std::unique_ptr<GameObject>> dying = std::move(dying_);
+    std::size_t kept = 0;
     for (auto& o : objects_) {
-        if (o->token_->alive) continue;
-        for (auto& c : o->components_) c->token_->alive = false;  // also ones added after the teardown
+        if (!o->dead_) {
+            if (o->lostComponents_) {
+                o->lostComponents_ = false;
+                std::erase_if(o->components_, [](auto& c) { return c->dead_; });
+            }
+            objects_[kept++] = std::move(o);
+            continue;
+        }
+        for (auto& c : o->components_) c->markDead();  // also ones added after the teardown
         // Nothing alive keeps a pointer to a freed object.
         Transform* parent = o->transform_.parent();
-        if (parent && parent->gameObject().token_->alive) o->transform_.detachFromParent();
-        ScratchList<Transform*> children(transformScratch_);
-        children->assign(o->transform_.children().begin(), o->transform_.children().end());
-        for (Transform* child : *children)
-            if (child->gameObject().token_->alive) child->detachFromParent();
+        if (parent && !parent->gameObject().dead_) o->transform_.detachFromParent();
+        const auto& kids = o->transform_.children();
+        if (std::any_of(kids.begin(), kids.end(), [](Transform* t) { return !t->gameObject().dead_; })) {
+            ScratchList<Transform*> children(transformScratch_);
+            children->assign(kids.begin(), kids.end());
+            for (Transform* child : *children)
+                if (!child->gameObject().dead_) child->detachFromParent();
+        }
+        dying.push_back(std::move(o));
     }
-    std::erase_if(components_, [](Component* c) { return !c->token_->alive; });
-    std::erase_if(updating_, [](Component* c) { return !c->token_->alive; });
-    std::erase_if(starting_, [](Component* c) { return !c->token_->alive; });
-    for (auto& o : objects_)
-        if (o->token_->alive) std::erase_if(o->components_, [](auto& c) { return !c->token_->alive; });
+    objects_.resize(kept);
     // Listed trees of dead objects leave the list (and may be listed again
     // if the object is reused).
     std::erase_if(changedTrees_, [](Transform* t) {
-        if (t->gameObject().token_->alive) return false;
+        if (!t->gameObject().dead_) return false;
         t->listedAsChanged_ = false;
         return true;
     });
     keepSpentClones();
     // Dead objects are freed, or go to the store they were given a place in.
-    std::size_t kept = 0;
-    for (auto& o : objects_) {
-        if (o->token_->alive) {
-            objects_[kept++] = std::move(o);
-        } else if (o->poolIndex_ >= 0) {
+    for (auto& o : dying) {
+        if (o->poolIndex_ >= 0) {
             ClonePool& pool = pools_[static_cast<std::size_t>(o->poolIndex_)];
             pool.held[o->poolSlot_] = std::move(o);
         }
     }
-    objects_.resize(kept);
+    dying.clear();
+    dying_ = std::move(dying);
 }
 
 void World::forgetChangedTrees() {

@@ -247,6 +247,15 @@ private:
     void runInvokes();
     void runDestruction();
     void destroyTree(GameObject& root);
+    // What a destroy hook may have changed about the trees: objects made,
+    // objects joining the scene, placements (a new parent stamps one).
+    struct ShapeMark {
+        unsigned long long serials;
+        unsigned long long joins;
+        std::uint64_t stamp;
+        friend bool operator==(const ShapeMark&, const ShapeMark&) = default;
+    };
+    ShapeMark shapeMark() const;
     void destroyComponentNow(Component& c);
     // Frees what destruction left dead, unless the engine is inside a frame
     // or a destruction pass (pointers to it may still be on the stack).
@@ -275,7 +284,8 @@ private:
     GameObject* reuseSpentClone(const GameObject& original);
     void renew(GameObject& spent, const GameObject& original);
     void keepSpentClones();
-    static void renewToken(LifeToken& token);
+    template <class T>
+    static void renewLife(T& objectOrComponent);
 
     struct Invoke {
         Ref<Component> target;
@@ -313,7 +323,8 @@ private:
     std::vector<DelayedDestroy> delayed_;
     std::vector<Invoke> invokes_;
     std::vector<ClonePool> pools_;
-    std::vector<GameObject*> spentClones_;  // destroyed clones of templates, for the next sweep
+    std::vector<GameObject*> spentClones_;            // destroyed clones of templates, for the next sweep
+    std::vector<std::unique_ptr<GameObject>> dying_;  // lent to the sweep
     CopyMap copyMap_;
     std::vector<WorldSystem*> systems_;
     std::vector<std::weak_ptr<ActivationWatcher>> watchers_;
@@ -325,6 +336,7 @@ private:
     bool hasPendingScene_ = false;
     unsigned long long sceneLoads_ = 0;
     unsigned long long serials_ = 0;  // the last serial given to an object or component
+    unsigned long long joins_ = 0;    // objects that joined the scene so far
     bool needsSweep_ = false;         // destroyed objects wait to be freed
     bool destroying_ = false;         // inside runDestruction
     bool ending_ = false;             // inside the destructor: new objects stay detached

@@ -159,11 +159,14 @@ bool World::reusable(const GameObject& original) const {
     return true;
 }
 
-void World::renewToken(LifeToken& token) {
+template <class T>
+void World::renewLife(T& o) {
+    o.dead_ = false;
     // References still holding the token were taken in its last life: they
-    // keep reading empty.
-    ++token.life;
-    token.alive = true;
+    // keep reading empty. Without a token there is no such reference.
+    if (!o.token_) return;
+    ++o.token_->life;
+    o.token_->alive = true;
 }
 
 // Makes `spent` (a spent clone of `original`, or one of its objects) what
@@ -180,7 +183,7 @@ void World::renew(GameObject& spent, const GameObject& original) {
     spent.tornDown_ = false;
     spent.poolIndex_ = -1;
     spent.clonedFrom_.reset();
-    renewToken(*spent.token_);
+    renewLife(spent);
     Transform& t = spent.transform_;
     t.setLocalPosition(original.transform_.localPosition());
     t.setLocalRotation(original.transform_.localRotation());
@@ -196,7 +199,7 @@ void World::renew(GameObject& spent, const GameObject& original) {
         c.destroyPending_ = c.tornDown_ = false;
         c.liveRoutines_ = 0;  // all were stopped when it was destroyed
         c.serial_ = ++serials_;
-        renewToken(*c.token_);
+        renewLife(c);
         copyMap_.components.emplace_back(&from, &c);
     }
     const auto& kids = spent.transform_.children();
@@ -235,7 +238,7 @@ void World::keepSpentClones() {
     for (GameObject* root : spentClones_) {
         const GameObject* original = root->clonedFrom_.get();
         root->clonedFrom_.reset();
-        if (!original || original->inScene_ || root->transform_.parent() || root->token_->alive) continue;
+        if (!original || original->inScene_ || root->transform_.parent() || !root->dead_) continue;
         if (!reusable(*original) || !sameShape(*root, *original)) continue;
         auto it = std::find_if(pools_.begin(), pools_.end(),
                                [&](const ClonePool& p) { return p.original.get() == original; });

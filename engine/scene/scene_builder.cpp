@@ -224,7 +224,7 @@ void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
             continue;
         }
         std::string_view className = cls->asString();
-        const ClassInfo* info = ClassRegistry::find(className);
+        const ClassInfo* info = findClass(className);
         if (!info) {
             report(cls, &object, "unknown component class \"" + std::string(className) + "\"");
             continue;
@@ -244,6 +244,14 @@ void SceneBuilder::buildComponents(GameObject& object, const JsonValue& list) {
         }
         if (const JsonValue* fields = keys.fields; fields) pending_.push_back({&component, fields});
     }
+}
+
+const ClassInfo* SceneBuilder::findClass(std::string_view name) {
+    if (auto it = classes_.find(name); it != classes_.end()) return it->second;
+    // Only classes found are kept: a class may register on first use.
+    const ClassInfo* info = ClassRegistry::find(name);
+    if (info) classes_.emplace(name, info);
+    return info;
 }
 
 GameObject* SceneBuilder::resolve(const JsonValue& reference, std::string& error) {

@@ -17,6 +17,7 @@ namespace Kelvane::Engine {
 
 class World;
 class GameObject;
+struct ClassInfo;
 class Transform;
 
 // Where references of the form {"template": "Name"} are looked up. Problems
@@ -47,6 +48,7 @@ private:
 
     void buildObject(const JsonValue& entry, Transform* parent, int depth);
     void buildComponents(GameObject& object, const JsonValue& list);
+    const ClassInfo* findClass(std::string_view name);
     void readPlacement(GameObject& object, const JsonValue* position, const JsonValue* rotation,
                        const JsonValue* scale);
     GameObject* resolve(const JsonValue& reference, std::string& error) override;
@@ -68,6 +70,8 @@ private:
     // path look-up through it: nothing is renamed or moved while building.
     using NameIndex = std::unordered_map<std::string_view, std::pair<GameObject*, int>>;
     mutable std::unordered_map<const GameObject*, NameIndex> childrenByName_;
+    // Component classes by the names this file gives them (views of its text).
+    std::unordered_map<std::string_view, const ClassInfo*> classes_;
     std::vector<PendingFields> pending_;
     std::vector<std::pair<const GameObject*, const JsonValue*>> entries_;  // for lineOf
 };

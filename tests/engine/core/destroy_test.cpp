@@ -31,6 +31,38 @@ TEST_F(Destroy, ReferencesEmptyAtTheEndOfTheFrameForTheObjectItsChildrenAndTheir
     EXPECT_EQ(world.objectCount(), 0u);
 }
 
+// A reference first taken to an object whose tree has already gone through
+// its destruction in this pass reads empty; one taken inside its own hooks
+// reads it until the frame ends.
+TEST_F(Destroy, ReferencesFirstTakenDuringDestructionReadEmptyOnceTheirTargetIsDestroyed) {
+    GameObject& first = world.createObject("First");
+    GameObject& firstChild = world.createObject("FirstChild", &first.transform());
+    Recorder& childRecorder = record(firstChild);
+    Ref<GameObject> toItself;
+    bool itselfDuringHook = false;
+    record(first).destroyed = [&](Recorder& r) {
+        toItself.reset(&r.gameObject());
+        itselfDuringHook = static_cast<bool>(toItself);
+    };
+    Ref<GameObject> toChild;
+    Ref<Recorder> toChildRecorder;
+    bool childSeenLater = true;
+    record(world.createObject("Second")).destroyed = [&](Recorder&) {
+        toChild.reset(&firstChild);
+        toChildRecorder.reset(&childRecorder);
+        childSeenLater = toChild || toChildRecorder;
+    };
+    world.destroy(first);
+    world.destroy(*world.find("Second"));
+    frames.step();
+    EXPECT_TRUE(itselfDuringHook);
+    EXPECT_FALSE(childSeenLater);
+    EXPECT_FALSE(toItself);
+    EXPECT_FALSE(toChild);
+    EXPECT_FALSE(toChildRecorder);
+    EXPECT_EQ(world.objectCount(), 0u);
+}
+
 TEST_F(Destroy, DelayedDestructionCountsScaledSeconds) {
     GameObject& o = world.createObject("O");
     Ref<GameObject> ref(&o);

@@ -60,6 +60,33 @@ TEST_F(SceneLoad, KeepingAChildKeepsItsWholeRoot) {
     EXPECT_EQ(world.find("Root/Child"), &child);
 }
 
+// Destroy hooks run while the scene goes may make objects or set one free
+// from a kept tree; those go with the scene. One that never stops making
+// objects is cut off with an error.
+TEST_F(SceneLoad, ObjectsThatDestroyHooksMakeOrSetFreeGoWithTheScene) {
+    GameObject& kept = world.createObject("Kept");
+    GameObject& freed = world.createObject("Freed", &kept.transform());
+    world.keepAcrossLoads(kept);
+    Recorder& maker = record(world.createObject("Maker"));
+    maker.destroyed = [](Recorder& r) { r.world().createObject("Made"); };
+    Recorder& freer = record(world.createObject("Freer"));
+    freer.destroyed = [&freed](Recorder&) { freed.transform().setParent(nullptr); };
+    Ref<GameObject> freedRef(&freed);
+    EXPECT_TRUE(world.loadSceneNow("Next"));
+    std::vector<std::string> roots;
+    for (GameObject* o : world.rootObjects()) roots.push_back(o->name());
+    EXPECT_EQ(roots, (std::vector<std::string>{"Kept", "NextRoot"}));
+    frames.step();
+    EXPECT_FALSE(freedRef);
+    EXPECT_EQ(errors(), 0u);
+
+    Recorder::Action again = [this, &again](Recorder& r) { record(r.world().createObject("Again")).destroyed = again; };
+    record(world.createObject("Endless")).destroyed = again;
+    EXPECT_TRUE(world.loadSceneNow("Third"));
+    EXPECT_TRUE(world.log().contains("destroy hooks keep making objects"));
+    for (Recorder* r : world.findObjectsOfType<Recorder>()) r->destroyed = nullptr;  // `again` ends here
+}
+
 TEST_F(SceneLoad, FailedLoadLeavesTheSceneAsItWasAndSaysWhy) {
     world.setActiveSceneName("Level1");
     GameObject& level = world.createObject("Level");
