@@ -1,8 +1,10 @@
 #include "engine/scene/json_value.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 
@@ -40,6 +42,28 @@ struct StringStops {
     constexpr bool operator[](unsigned char c) const { return stop[c]; }
 };
 constexpr StringStops kStringStop;
+
+// The first byte in [p, end) that ends a plain run, or end. Eight bytes at a
+// time while eight remain: a byte below 0x20, '"' or '\\' sets the high bit
+// of its lane, and lanes above the first such byte may be set falsely, so
+// the lowest set lane is the answer.
+const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+        constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+        while (end - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            const std::uint64_t quote = x ^ (kOnes * '"');
+            const std::uint64_t slash = x ^ (kOnes * '\\');
+            const std::uint64_t stops = ((x - kOnes * 0x20) | (quote - kOnes) | (slash - kOnes)) & ~x & kHigh;
+            if (stops) return p + std::countr_zero(stops) / 8;
+            p += 8;
+        }
+    }
+    while (p < end && !kStringStop[*p]) ++p;
+    return p;
+}
 }  // namespace
 
 // The values of the tree, written once each in text order. Grows by
@@ -384,10 +408,8 @@ private:
         std::size_t start = ++p_;
         // Most strings have no escapes and stay a view of the text.
         {
-            const unsigned char* p = reinterpret_cast<const unsigned char*>(t_.data()) + p_;
-            const unsigned char* end = reinterpret_cast<const unsigned char*>(t_.data()) + t_.size();
-            while (p < end && !kStringStop[*p]) ++p;
-            p_ = static_cast<std::size_t>(p - reinterpret_cast<const unsigned char*>(t_.data()));
+            const unsigned char* text = reinterpret_cast<const unsigned char*>(t_.data());
+            p_ = static_cast<std::size_t>(plainRunEnd(text + p_, text + t_.size()) - text);
         }
         if (at('"')) {
             v.u_.s = {t_.data() + start, p_ - start};

@@ -107,6 +107,30 @@ TEST(JsonDocument, NumbersReadAsTheirTextAloneReads) {
     }
 }
 
+// Strings are scanned several bytes at a time: wherever in a run the closing
+// quote, an escape or a raw control character falls, and whatever bytes of
+// UTF-8 come before it, the string reads as written or is refused.
+TEST(JsonDocument, StringsEndWhereTheirQuoteEscapeOrControlCharacterFalls) {
+    const std::string plain = "abcdefgh\xc3\xa9ijklmnopqrstuvw";  // 24 bytes, one letter of two
+    for (std::size_t n = 0; n <= plain.size(); ++n) {
+        const std::string head = plain.substr(0, n);
+        JsonDocument doc;
+        SceneError error;
+        ASSERT_TRUE(doc.parse("[\"" + head + "\", \"" + head + "\\n" + head + "\"]", error)) << n;
+        EXPECT_EQ(doc.root()[0].asString(), head);
+        EXPECT_EQ(doc.root()[1].asString(), head + "\n" + head);
+        for (char control : {'\n', '\t', '\x1f', '\x01'}) {
+            JsonDocument bad;
+            EXPECT_FALSE(bad.parse("[\"" + head + control + "x\"]", error)) << n;
+            EXPECT_NE(error.message.find("control character"), std::string::npos) << error.message;
+        }
+    }
+    JsonDocument doc;
+    SceneError error;
+    EXPECT_TRUE(doc.parse("[\" !#[]~\x7f\xff\x80 \"]", error));
+    EXPECT_EQ(doc.root()[0].asString(), " !#[]~\x7f\xff\x80 ");
+}
+
 struct Malformed {
     const char* text;
     int line;
