@@ -172,11 +172,14 @@ float clipToBox(Vec3 origin, Vec3 direction, float maxDistance, Vec3 lo, Vec3 hi
     const __m128 b = _mm_div_ps(_mm_sub_ps(_mm_setr_ps(hi.x, hi.y, hi.z, 0), o), safeD);
     const __m128 near = _mm_andnot_ps(across, _mm_min_ps(a, b));
     const __m128 far = _mm_or_ps(_mm_andnot_ps(across, _mm_max_ps(a, b)), _mm_and_ps(across, _mm_set1_ps(INFINITY)));
-    alignas(16) float nears[4], fars[4];
-    _mm_store_ps(nears, near);
-    _mm_store_ps(fars, far);
-    const float enter = std::max({0.0f, nears[0], nears[1], nears[2]});
-    const float leave = std::min({maxDistance, fars[0], fars[1], fars[2]});
+    // Largest entry and smallest exit across the lanes (the fourth lane
+    // enters at 0), kept in registers.
+    __m128 in = _mm_max_ps(near, _mm_shuffle_ps(near, near, _MM_SHUFFLE(1, 0, 3, 2)));
+    in = _mm_max_ps(in, _mm_shuffle_ps(in, in, _MM_SHUFFLE(2, 3, 0, 1)));
+    __m128 out = _mm_min_ps(far, _mm_shuffle_ps(far, far, _MM_SHUFFLE(1, 0, 3, 2)));
+    out = _mm_min_ps(out, _mm_shuffle_ps(out, out, _MM_SHUFFLE(2, 3, 0, 1)));
+    const float enter = _mm_cvtss_f32(in);
+    const float leave = std::min(maxDistance, _mm_cvtss_f32(out));
 #else
     float enter = 0, leave = maxDistance;
     for (int i = 0; i < 3; ++i) {

@@ -75,7 +75,8 @@ private:
         std::uint8_t order[8];
     };
     static constexpr std::uint32_t kLeafBit = 0x80000000u;
-    static constexpr int kDeepest = 60;  // beyond this the tree is built again
+    static constexpr int kDeepest = 60;                        // beyond this the tree is built again
+    static constexpr std::size_t kFetchAheadFrom = 32 * 1024;  // bytes of wide nodes
 
     // Builds the tree again once changes have spoilt it.
     void tidy();
@@ -179,6 +180,7 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
 #if defined(__SSE2__)
     const __m128 ox = _mm_set1_ps(origin.x), oy = _mm_set1_ps(origin.y), oz = _mm_set1_ps(origin.z);
     const __m128 ix = _mm_set1_ps(inverse.x), iy = _mm_set1_ps(inverse.y), iz = _mm_set1_ps(inverse.z);
+    const bool fetchAhead = wide_.size() * sizeof(Wide) > kFetchAheadFrom;
 #endif
     struct Waiting {
         std::uint32_t code;  // as Wide::child
@@ -193,15 +195,17 @@ void QueryTree::cast(Vec3 origin, Vec3 direction, float reach, Visit&& visit) {
         } else {
             const Wide& node = wide_[code];
 #if defined(__SSE2__)
-            // The children are read soon after (the nearest at once): their
-            // fetches overlap with this node's tests.
-            // A leaf asks for this node again: no branch on which are leaves.
-            for (std::uint32_t child : node.child) {
-                const std::uint32_t leaf = 0u - (child >> 31);  // all ones for a leaf (kLeafBit)
-                const char* at = reinterpret_cast<const char*>(&wide_[(child & ~leaf) | (code & leaf)]);
-                _mm_prefetch(at, _MM_HINT_T0);
-                _mm_prefetch(at + sizeof(Wide) - 1, _MM_HINT_T0);
-            }
+            // In a tree larger than the first-level cache the children are
+            // fetched ahead (the nearest is read at once): the fetches overlap
+            // with this node's tests. A leaf asks for this node again, so that
+            // no branch depends on which children are leaves.
+            if (fetchAhead)
+                for (std::uint32_t child : node.child) {
+                    const std::uint32_t leaf = 0u - (child >> 31);  // all ones for a leaf (kLeafBit)
+                    const char* at = reinterpret_cast<const char*>(&wide_[(child & ~leaf) | (code & leaf)]);
+                    _mm_prefetch(at, _MM_HINT_T0);
+                    _mm_prefetch(at + sizeof(Wide) - 1, _MM_HINT_T0);
+                }
 #endif
             alignas(16) float near[kWidth];
             unsigned hits = 0;
