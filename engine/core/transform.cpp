@@ -15,23 +15,42 @@ namespace {
 std::atomic<std::uint64_t> latestStamp{0};
 }
 
-void Transform::touch() {
-    stamp_ = latestStamp.fetch_add(1, std::memory_order_relaxed) + 1;
-    stampTree(stamp_, true);
-}
-
-void Transform::markTreeChanged() { stampTree(latestStamp.fetch_add(1, std::memory_order_relaxed) + 1); }
-
-void Transform::stampTree(std::uint64_t stamp, bool move) {
+// Every placement change comes through here, so it stays small enough to be
+// inlined: one walk up without branches, a followed placement on the way
+// (rare) listed after it.
+template <bool Move>
+inline void Transform::stampTree(std::uint64_t stamp) {
     Transform* t = this;
-    if (move) {
-        for (; t->parent_; t = t->parent_) t->treeStamp_ = stamp;
+    bool waiting = false;
+    for (;; t = t->parent_) {
         t->treeStamp_ = stamp;
-    } else {
-        for (; t->parent_; t = t->parent_) t->treeStamp_ = t->contentStamp_ = stamp;
-        t->treeStamp_ = t->contentStamp_ = stamp;
+        if constexpr (!Move) t->contentStamp_ = stamp;
+        waiting |= t->follow_ == kFollowWaiting;
+        if (!t->parent_) break;
     }
     if (!t->listedAsChanged_) t->owner_->world().listChangedTree(*t);
+    if (waiting) [[unlikely]]
+        listFollowedUpFrom();
+}
+
+void Transform::touch() {
+    stamp_ = latestStamp.fetch_add(1, std::memory_order_relaxed) + 1;
+    stampTree<true>(stamp_);
+}
+
+void Transform::markTreeChanged() { stampTree<false>(latestStamp.fetch_add(1, std::memory_order_relaxed) + 1); }
+
+[[gnu::noinline, gnu::cold]] void Transform::listFollowedUpFrom() {
+    World& world = owner_->world();
+    for (Transform* t = this; t; t = t->parent_)
+        if (t->follow_ == kFollowWaiting) world.listChangedFollowed(*t);
+}
+
+void Transform::setFollowed(bool followed) {
+    if (followed)
+        follow_ |= kFollowed;
+    else
+        follow_ &= static_cast<std::uint8_t>(~kFollowed);
 }
 
 std::uint64_t Transform::latestChangeStamp() { return latestStamp.load(std::memory_order_relaxed); }

@@ -118,13 +118,26 @@ public:
     // (World::changedTrees), so that a follower finds the changed trees
     // without looking at every root.
 
+    // A followed placement (the interface layout follows its world-space
+    // canvases) is listed with its world (World::takeChangedFollowed) as
+    // soon as its tree stamp rises, so that its follower looks at none of
+    // the steady ones. Copies of an object are not followed.
+    void setFollowed(bool followed);
+    bool followed() const { return (follow_ & kFollowed) != 0; }
+
 private:
     friend class World;
     void detachFromParent();
     glm::mat3 worldLinear() const;  // rotation and scale from local to world
     void keepWorldScale(const glm::mat3& worldLinear, Vec3 lossy);
     void touch();
-    void stampTree(std::uint64_t stamp, bool move = false);
+    template <bool Move>
+    void stampTree(std::uint64_t stamp);
+    void listFollowedUpFrom();
+
+    // follow_ bits: followed, and listed in its world's changed followed
+    // placements. A followed one not listed yet is waiting for a change.
+    static constexpr std::uint8_t kFollowed = 1, kFollowListed = 2, kFollowWaiting = kFollowed;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -136,6 +149,7 @@ private:
     std::uint64_t treeStamp_ = 0;
     std::uint64_t contentStamp_ = 0;
     bool listedAsChanged_ = false;  // in its world's changedTrees()
+    std::uint8_t follow_ = 0;
 };
 
 }  // namespace Kelvane::Engine

@@ -423,6 +423,11 @@ void World::sweep() {
         t->listedAsChanged_ = false;
         return true;
     });
+    std::erase_if(changedFollowed_, [](Transform* t) {
+        if (!t->gameObject().dead_) return false;
+        t->follow_ = 0;
+        return true;
+    });
     keepSpentClones();
     // Dead objects are freed, or go to the store they were given a place in.
     for (auto& o : dying) {
@@ -438,6 +443,18 @@ void World::sweep() {
 void World::forgetChangedTrees() {
     for (Transform* t : changedTrees_) t->listedAsChanged_ = false;
     changedTrees_.clear();
+}
+
+void World::takeChangedFollowed(std::vector<Transform*>& taken) {
+    taken.clear();
+    taken.swap(changedFollowed_);
+    for (Transform* t : taken) t->follow_ &= static_cast<std::uint8_t>(~Transform::kFollowListed);
+}
+
+void World::listChangedFollowed(Transform& t) {
+    if (t.follow_ != Transform::kFollowWaiting) return;
+    t.follow_ |= Transform::kFollowListed;
+    changedFollowed_.push_back(&t);
 }
 
 // ---- the frame -----------------------------------------------------------------

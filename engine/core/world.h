@@ -219,6 +219,15 @@ public:
     // physics world walks these to find moved colliders, and forgets them.
     const std::vector<Transform*>& changedTrees() const { return changedTrees_; }
     void forgetChangedTrees();
+    // For the interface system: the followed placements
+    // (Transform::setFollowed) whose tree stamp rose since they were last
+    // taken, each once, in the order they changed. Taking them hands the
+    // list over into `taken` (its old contents dropped, its room kept for
+    // the world's next list), so nothing is allocated once both have grown.
+    void takeChangedFollowed(std::vector<Transform*>& taken);
+    // Lists a followed placement as if its tree had changed, so that its
+    // follower looks at it again at the next take.
+    void listChangedFollowed(Transform& followed);
     // Rises, in every world, whenever a component may have stopped being
     // active and enabled: a component disabled, an object turned off, an
     // object or component asked to be destroyed or torn down. A keeper of
@@ -329,6 +338,7 @@ private:
     std::vector<WorldSystem*> systems_;
     std::vector<std::weak_ptr<ActivationWatcher>> watchers_;
     std::vector<Transform*> changedTrees_;
+    std::vector<Transform*> changedFollowed_;
     std::vector<void*> services_;
     SceneLoader sceneLoader_;
     std::string activeScene_;

@@ -36,18 +36,15 @@ public:
     // changes its sortingOrder or render mode.
     std::uint64_t canvasesVersion() const { return canvases_.version() + canvasChanges_; }
 
-    // What the layout last found of each canvas in the list, by index: a
-    // world-space canvas laid out at `stamp` whose tree (Transform at `tree`)
-    // has no newer stamp needs no look at the canvas itself. Kept by the
-    // layout; it stands while canvasesVersion() and World::leaveCount() do.
-    struct LaidOutCanvas {
-        const Transform* tree = nullptr;  // null: look at the canvas
-        std::uint64_t stamp = 0;
-    };
+    // What the layout pass keeps between passes. While canvasesVersion()
+    // and World::leaveCount() stay as they were at the last pass (no canvas
+    // joined, left or changed, and every listed canvas still lives), it
+    // looks only at the screen-space canvases and at the world-space ones
+    // its world lists as changed (World::takeChangedFollowed).
     struct LaidOutCanvases {
-        std::vector<LaidOutCanvas> canvases;
         std::uint64_t version = ~std::uint64_t{0};
         std::uint64_t leaves = 0;
+        std::vector<Transform*> changed;  // the trees taken from the world for this pass
     };
     LaidOutCanvases& laidOut() { return laidOut_; }
 

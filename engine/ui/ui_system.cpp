@@ -154,36 +154,76 @@ void UiSystem::layoutCanvas(Canvas& c) {
     c.laidOut_ = {after == before ? after : before, screen.width, screen.height, c.scaleFactor()};
 }
 
+void UiSystem::layoutIfNeeded(Canvas& c) {
+    if (needsLayout(c) && drawnAsRoot(&c)) layoutCanvas(c);
+}
+
+// A world-space canvas just looked at is followed, so that its world lists
+// it when its tree changes, and is listed again at once while it still
+// needs a layout: one nested in another canvas (it is laid out when it
+// becomes a root, which its own tree need not see), or one whose layout
+// moved something, which the next pass finds settled.
+void UiSystem::followCanvas(World& world, const Canvas& c) {
+    Transform& t = c.transform();
+    t.setFollowed(true);
+    if (needsLayout(c)) world.listChangedFollowed(t);
+}
+
+void UiSystem::layoutEveryCanvas(World& world, InterfaceRegistry& registry, const CanvasList& canvases) {
+    std::vector<Transform*>& changed = registry.laidOut().changed;
+    world.takeChangedFollowed(changed);  // every canvas is looked at below
+    for (std::size_t i = 0; i < canvases.size(); ++i) {
+        Canvas* c = canvases.at(i);
+        if (!c) continue;
+        layoutIfNeeded(*c);
+        if (!c->isScreenSpace()) followCanvas(world, *c);
+    }
+    changed.clear();
+}
+
+// The screen-space canvases, whose layout also follows the screen and their
+// own placement, and the world-space ones whose tree changed. A listed
+// placement with no world-space canvas of the list on it any more (one
+// turned off since, or switched to screen space) is no longer followed.
+void UiSystem::layoutChangedCanvases(World& world, InterfaceRegistry& registry, const CanvasList& canvases) {
+    const std::vector<std::size_t>& screen = registry.screenCanvases(world);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        if (Canvas* c = canvases.at(screen[i])) layoutIfNeeded(*c);
+    std::vector<Transform*>& changed = registry.laidOut().changed;
+    world.takeChangedFollowed(changed);
+    for (Transform* t : changed) {
+        const GameObject& object = t->gameObject();
+        bool followed = false;
+        for (std::size_t i = 0; i < object.components().size(); ++i) {
+            Canvas* c = componentAs<Canvas>(object.components()[i].get());
+            if (!c || c->isScreenSpace() || !c->isActiveAndEnabled() || object.destroyPending()) continue;
+            layoutIfNeeded(*c);
+            followCanvas(world, *c);
+            followed = true;
+        }
+        if (!followed) t->setFollowed(false);
+    }
+    changed.clear();
+}
+
 void UiSystem::layout(World& world) {
-    // The stamps first: most canvases are steady, and they are cheaper to
-    // compare than finding whether a canvas is a root. A world-space canvas
-    // found laid out by the last pass is checked by its tree's stamp alone
-    // while no canvas joined, left or changed and nothing anywhere left
-    // (so every listed canvas still lives): it needs a layout exactly when
-    // that stamp rose (needsLayout).
+    // A steady frame looks at no world-space canvas: while no canvas
+    // joined, left or changed and nothing anywhere left (so every listed
+    // canvas still lives), only those whose tree changed are looked at.
     if (UiSystem* ui = world.service<UiSystem>()) {
         InterfaceRegistry& registry = ui->registry();
         const CanvasList& canvases = registry.canvasesInOrder(world);
         InterfaceRegistry::LaidOutCanvases& laid = registry.laidOut();
-        const std::uint64_t leaves = World::leaveCount();
-        if (laid.version != registry.canvasesVersion() || laid.leaves != leaves ||
-            laid.canvases.size() != canvases.size())
-            laid.canvases.assign(canvases.size(), {});
-        laid.version = registry.canvasesVersion();
-        laid.leaves = leaves;
-        for (std::size_t i = 0; i < canvases.size(); ++i) {
-            InterfaceRegistry::LaidOutCanvas& seen = laid.canvases[i];
-            if (seen.tree && seen.tree->treeChangeStamp() <= seen.stamp) continue;
-            seen.tree = nullptr;
-            Canvas* c = canvases.at(i);
-            if (!c) continue;
-            if (needsLayout(*c) && drawnAsRoot(c)) layoutCanvas(*c);
-            if (c->laidOut_.stamp != 0 && !c->isScreenSpace()) seen = {&c->transform(), c->laidOut_.stamp};
-        }
+        const std::uint64_t version = registry.canvasesVersion(), leaves = World::leaveCount();
+        if (laid.version == version && laid.leaves == leaves)
+            layoutChangedCanvases(world, registry, canvases);
+        else
+            layoutEveryCanvas(world, registry, canvases);
         // A hook run by the layout that changed the canvases leaves nothing
         // for the next pass to trust.
-        if (laid.version != registry.canvasesVersion() || laid.leaves != World::leaveCount())
-            laid.canvases.assign(canvases.size(), {});
+        const bool steady = registry.canvasesVersion() == version && World::leaveCount() == leaves;
+        laid.version = steady ? version : ~std::uint64_t{0};
+        laid.leaves = leaves;
         return;
     }
     forEachCanvasInDrawOrder(world, [this](Canvas& c) {

@@ -14,11 +14,12 @@
 // last laid out (Transform::treeChangeStamp: placements, objects turned on or
 // off, components joining, rectangle and grid settings) and, for
 // screen-space ones, whose own placement moved or whose screen size or scale
-// changed; a steady canvas costs a compare of stamps (a world-space one
-// only its tree's stamp, kept with the last pass's findings while no canvas
-// joins, leaves or changes, so a steady frame does not touch the canvases). When only elements
-// moved (Transform::contentChangeStamp still), just the moved subtrees are
-// visited. A world-space canvas is laid out in its own units, so turning or
+// changed. A steady screen-space canvas costs a compare of stamps; a steady
+// world-space one costs nothing: its placement is followed
+// (Transform::setFollowed), so the world lists it when its tree changes,
+// and while no canvas joins, leaves or changes, a pass looks only at the
+// listed ones. When only elements moved (Transform::contentChangeStamp
+// still), just the moved subtrees are visited. A world-space canvas is laid out in its own units, so turning or
 // moving it (a health bar facing the camera, a canvas carried by a walking
 // enemy) does not lay it out again.
 // Add it to the world after the input system, so beginFrame sees this
@@ -91,10 +92,14 @@ private:
     // content changed (Canvas::KeptGraphics).
     static const std::vector<Graphic*>& graphicsInDrawOrder(const Canvas& c);
     static bool needsLayout(const Canvas& c);
+    static void followCanvas(World& world, const Canvas& c);
     static bool needsWholeLayout(const Canvas& c, bool screenSpace);
     // Whether the screen size or the canvas's scale differ from its last layout.
     static bool screenChangedSinceLayout(const Canvas& c);
     void layoutCanvas(Canvas& c);
+    void layoutIfNeeded(Canvas& c);
+    void layoutEveryCanvas(World& world, InterfaceRegistry& registry, const CanvasList& canvases);
+    void layoutChangedCanvases(World& world, InterfaceRegistry& registry, const CanvasList& canvases);
     void handlePointer(World& world, std::vector<Button*>& clicked);
     void handleTouches(World& world, std::vector<Button*>& clicked);
     void handleSubmit(World& world, std::vector<Button*>& clicked);

@@ -1,6 +1,8 @@
 // Placement: local and world values through rotated, unevenly scaled parents,
 // re-parenting, child order and look-up by path.
 #include <algorithm>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "tests/engine/core/core_fixtures.h"
@@ -347,6 +349,89 @@ TEST_F(WorldTest, ChangedTreesListEachChangedRootOnceUntilForgotten) {
     EXPECT_TRUE(has(root));
     EXPECT_TRUE(has(still));
     EXPECT_FALSE(has(doomed));
+}
+
+// The interface layout follows its world-space canvases this way: a steady
+// frame must list nothing, and every change inside a followed tree must list
+// it, once, however the change came.
+TEST_F(WorldTest, AFollowedPlacementIsListedOnceWhenItsTreeChangesUntilTaken) {
+    GameObject& root = world.createObject("Root");
+    GameObject& bar = world.createObject("Bar", &root.transform());
+    GameObject& badge = world.createObject("Badge", &bar.transform());
+    GameObject& other = world.createObject("Other", &root.transform());
+    GameObject& doomed = world.createObject("Doomed");
+    frames.step();
+    bar.transform().setFollowed(true);
+    doomed.transform().setFollowed(true);
+    std::vector<Transform*> taken;
+    world.takeChangedFollowed(taken);
+    EXPECT_TRUE(taken.empty());
+    const std::vector<Transform*> justBar{&bar.transform()};
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool listed;
+    };
+    const Case cases[] = {
+        {"its own placement",
+         [&] {
+             bar.transform().setLocalRotation(Math::fromEuler({0, 30, 0}));
+         },
+         true},
+        {"a child moved",
+         [&] {
+             badge.transform().setLocalPosition({1, 2, 0});
+         },
+         true},
+        {"a child turned off", [&] { badge.setActive(false); }, true},
+        {"a child turned on", [&] { badge.setActive(true); }, true},
+        {"a component added below", [&] { badge.addComponent<Plain>(); }, true},
+        {"marked by a component below", [&] { badge.transform().markTreeChanged(); }, true},
+        {"a child joins", [&] { world.createObject("Badge2", &bar.transform()); }, true},
+        {"a child moved away", [&] { badge.transform().setParent(&other.transform(), false); }, true},
+        {"a child moved in", [&] { badge.transform().setParent(&bar.transform(), false); }, true},
+        {"children reordered", [&] { badge.transform().setSiblingIndex(0); }, true},
+        {"moved under another parent", [&] { bar.transform().setParent(&other.transform(), false); }, true},
+        {"a sibling moved",
+         [&] {
+             badge.transform().setLocalPosition({0, 0, 0});
+         },
+         false},
+        {"what carries it moved",
+         [&] {
+             root.transform().setLocalPosition({0, 5, 0});
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (std::string_view(c.what) == "a sibling moved") badge.transform().setParent(&other.transform(), false);
+        world.takeChangedFollowed(taken);
+        c.change();
+        c.change();
+        world.takeChangedFollowed(taken);
+        EXPECT_EQ(taken, c.listed ? justBar : std::vector<Transform*>{});
+        world.takeChangedFollowed(taken);
+        EXPECT_TRUE(taken.empty());
+    }
+    // Listed again on request, once, even when its tree changes too; never
+    // once it is no longer followed.
+    world.listChangedFollowed(bar.transform());
+    bar.transform().setLocalScale({2, 2, 2});
+    world.listChangedFollowed(bar.transform());
+    world.takeChangedFollowed(taken);
+    EXPECT_EQ(taken, justBar);
+    bar.transform().setFollowed(false);
+    bar.transform().setLocalScale({3, 3, 3});
+    world.listChangedFollowed(bar.transform());
+    world.takeChangedFollowed(taken);
+    EXPECT_TRUE(taken.empty());
+    // A listed placement destroyed and freed leaves the list.
+    doomed.transform().setLocalPosition({0, 1, 0});
+    world.destroy(doomed);
+    frames.step();
+    world.takeChangedFollowed(taken);
+    EXPECT_TRUE(taken.empty());
 }
 
 }  // namespace

@@ -557,5 +557,91 @@ TEST_F(RectTransformTest, AWorldSpaceCanvasChangedAfterSteadyFramesIsLaidOutAtTh
     EXPECT_EQ(local(*bars[0].badge), Vec2(-45, -1));
 }
 
+// Further kinds of change to world-space bars, each after steady frames in
+// which nothing was laid out: an element turned on, moved in from another
+// bar, a grid joining and its cells reordered, a bar disabled while it
+// changed, and a bar nested in another canvas that is a root again once what
+// holds it is moved out (which changes nothing in the bar's own tree).
+TEST_F(RectTransformTest, MoreKindsOfChangeToAWorldSpaceCanvasAfterSteadyFramesAreLaidOutAtTheNext) {
+    auto worldCanvas = [&](const std::string& name, Vec2 size) -> GameObject& {
+        GameObject& o = canvas(name);
+        o.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+        o.getComponent<RectTransform>()->setSizeDelta(size);
+        return o;
+    };
+    auto badgeOn = [&](GameObject& bar) -> RectTransform& {
+        auto& badge = world.createObject("Badge", &bar.transform()).addComponent<RectTransform>();
+        badge.setPlacement({1, 1}, {1, 1}, {10, 10}, {-5, -5});
+        return badge;
+    };
+    GameObject& bar = worldCanvas("Bar", {100, 12});
+    GameObject& other = worldCanvas("Other", {100, 12});
+    GameObject& listBar = worldCanvas("List", {100, 12});
+    GameObject& holder = worldCanvas("Holder", {300, 30});
+    GameObject& frame = world.createObject("Frame", &holder.transform());
+    frame.addComponent<RectTransform>().setPlacement({0, 0}, {1, 1}, {0, 0}, {0, 0});
+    RectTransform& barRect = *bar.getComponent<RectTransform>();
+    RectTransform& badge = badgeOn(bar);
+    RectTransform& otherBadge = badgeOn(other);
+    GameObject& cellA = element("A", listBar, {0, 0}, {10, 10});
+    GameObject& cellB = element("B", listBar, {0, 0}, {10, 10});
+    auto local = [](const GameObject& o) {
+        Vec3 p = o.transform().localPosition();
+        return Vec2(p.x, p.y);
+    };
+    auto afterSteadyFrames = [&](const std::function<void()>& change) {
+        for (int i = 0; i < 3; ++i) step();
+        const std::uint64_t layouts = ui.canvasLayouts();
+        for (int i = 0; i < 3; ++i) step();
+        EXPECT_EQ(ui.canvasLayouts(), layouts);
+        change();
+        step();
+    };
+    step();
+    {
+        SCOPED_TRACE("an element turned on after its bar changed");
+        badge.gameObject().setActive(false);
+        afterSteadyFrames([&] { barRect.setSizeDelta({200, 12}); });
+        afterSteadyFrames([&] { badge.gameObject().setActive(true); });
+        EXPECT_EQ(local(badge.gameObject()), Vec2(95, 1));
+    }
+    {
+        SCOPED_TRACE("an element moved in from another bar");
+        afterSteadyFrames([&] { otherBadge.transform().setParent(&bar.transform(), false); });
+        EXPECT_EQ(local(otherBadge.gameObject()), Vec2(95, 1));
+    }
+    {
+        SCOPED_TRACE("a grid joins, then its cells are reordered");
+        afterSteadyFrames([&] { listBar.addComponent<GridLayoutGroup>(); });
+        EXPECT_EQ(local(cellA), Vec2(0, -44));
+        EXPECT_EQ(local(cellB), Vec2(0, -144));
+        afterSteadyFrames([&] { cellB.transform().setSiblingIndex(0); });
+        EXPECT_EQ(local(cellB), Vec2(0, -44));
+        EXPECT_EQ(local(cellA), Vec2(0, -144));
+    }
+    {
+        SCOPED_TRACE("disabled while it changed, then enabled and changed again");
+        Canvas& c = *bar.getComponent<Canvas>();
+        afterSteadyFrames([&] { c.setEnabled(false); });
+        afterSteadyFrames([&] { barRect.setSizeDelta({160, 12}); });
+        EXPECT_EQ(local(badge.gameObject()), Vec2(95, 1));
+        afterSteadyFrames([&] { c.setEnabled(true); });
+        EXPECT_EQ(local(badge.gameObject()), Vec2(75, 1));
+        afterSteadyFrames([&] { barRect.setSizeDelta({180, 12}); });
+        EXPECT_EQ(local(badge.gameObject()), Vec2(85, 1));
+    }
+    {
+        SCOPED_TRACE("nested in another canvas, then a root again");
+        // Stretched, the bar is its own size as a root and the frame's size
+        // more within the frame.
+        afterSteadyFrames([&] { barRect.setPlacement({0, 0}, {1, 1}, {100, 12}, {0, 0}); });
+        EXPECT_EQ(local(badge.gameObject()), Vec2(45, 1));
+        afterSteadyFrames([&] { bar.transform().setParent(&frame.transform(), false); });
+        EXPECT_EQ(local(badge.gameObject()), Vec2(195, 16));
+        afterSteadyFrames([&] { frame.transform().setParent(nullptr, false); });
+        EXPECT_EQ(local(badge.gameObject()), Vec2(45, 1));
+    }
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::UiTest
