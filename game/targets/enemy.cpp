@@ -93,11 +93,11 @@ void KLVEnemy::turnTowardPlayer() {
     if (enemyBody) {
         const Vec3 d = target - enemyBody->position();
         const Vec3 level{d.x, 0, d.z};
-        if (glm::dot(level, level) > 0) enemyBody->setRotation(Math::lookRotation(level, Math::kUp));
+        if (glm::dot(level, level) > 0) bodyTurn_.turn(*enemyBody, Math::lookRotation(level, Math::kUp));
     }
     if (enemyHead) {
         const Vec3 d = aimOf(*playerObject).position() - enemyHead->position();
-        if (glm::dot(d, d) > 0) enemyHead->setRotation(Math::lookRotation(d, Math::kUp));
+        if (glm::dot(d, d) > 0) headTurn_.turn(*enemyHead, Math::lookRotation(d, Math::kUp));
     }
 }
 

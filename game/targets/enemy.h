@@ -11,6 +11,7 @@
 
 #include "engine/core/core.h"
 #include "game/targets/destroyable.h"
+#include "game/targets/steady_turn.h"
 
 namespace Kelvane {
 
@@ -74,6 +75,7 @@ private:
 
     bool approaching_ = false;  // CloseDistance is running
     bool warned_ = false;
+    SteadyTurn bodyTurn_, headTurn_;
 };
 
 }  // namespace Kelvane
