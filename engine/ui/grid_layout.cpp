@@ -115,12 +115,17 @@ void forEachCell(const Transform& grid, F&& visit) {
 // Two walks over the children (count, then place) rather than a list of
 // cells: the interface lays out every frame and should not allocate.
 void GridLayoutGroup::layout() {
-    RectTransform* self = gameObject().getComponent<RectTransform>();
-    if (!self) return;
+    if (RectTransform* self = gameObject().getComponent<RectTransform>()) arrange(*self, nullptr);
+}
+
+void GridLayoutGroup::layoutWithin(const RectTransform& self, Vec2 size) { arrange(self, &size); }
+
+void GridLayoutGroup::arrange(const RectTransform& self, const Vec2* laidOutSize) {
     int count = 0;
     forEachCell(transform(), [&](RectTransform&) { ++count; });
     if (count == 0) return;
-    int perLine = cellsPerLine(self->size(), count);
+    const Vec2 area = laidOutSize ? *laidOutSize : self.size();
+    int perLine = cellsPerLine(area, count);
     bool horizontal = startAxis() == Axis::Horizontal;
     Vec2 corner = cornerPoint(startCorner());
     // Away from the corner: right or left, down or up.
@@ -136,7 +141,11 @@ void GridLayoutGroup::layout() {
         // The cell's bottom-left corner relative to the start corner.
         Vec2 cellMin(direction.x > 0 ? offset.x : -(offset.x + cellSize_.x),
                      direction.y > 0 ? offset.y : -(offset.y + cellSize_.y));
-        cell.setPlacement(corner, corner, cellSize_, cellMin + cell.pivot() * cellSize_);
+        const Vec2 at = cellMin + cell.pivot() * cellSize_;
+        if (laidOutSize)
+            cell.placeWithin(corner, cellSize_, at, area, self.pivot());
+        else
+            cell.setPlacement(corner, corner, cellSize_, at);
     });
 }
 

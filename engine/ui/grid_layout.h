@@ -17,6 +17,8 @@
 
 namespace Kelvane::Engine {
 
+class RectTransform;
+
 class GridLayoutGroup : public Component {
     KLV_COMPONENT(GridLayoutGroup, Component)
 public:
@@ -42,6 +44,12 @@ public:
     static void describe(ClassBuilder<GridLayoutGroup>& c);
 
 private:
+    friend class UiSystem;
+    // As layout(), in the interface system's pass, which has just synced
+    // this grid's rectangle and everything above it and hands down its size:
+    // the cells are placed within it without syncing their parents again.
+    void layoutWithin(const RectTransform& self, Vec2 size);
+    void arrange(const RectTransform& self, const Vec2* laidOutSize);
     int cellsPerLine(Vec2 area, int cells) const;
 
     Vec2 cellSize_{100, 100};

@@ -31,7 +31,7 @@ Vec2 RectTransform::size() const {
 
 Vec2 RectTransform::sizeWithin(Vec2 parentSize) const {
     if (Canvas* c = gameObject().getComponent<Canvas>(); c && c->isScreenSpace() && c->isRootCanvas()) return c->size();
-    return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
+    return sizeBelowCanvas(parentSize);
 }
 
 void RectTransform::setSize(Vec2 size) {
@@ -134,6 +134,18 @@ void RectTransform::setPlacement(Vec2 min, Vec2 max, Vec2 sizeDelta, Vec2 anchor
     sizeDelta_ = sizeDelta;
     anchoredPosition_ = anchoredPosition;
     place();
+}
+
+// What setPlacement ends with: its sync first only takes over moves that the
+// new placement then overrides, and brings the parents in step, which they
+// are already.
+void RectTransform::placeWithin(Vec2 anchor, Vec2 sizeDelta, Vec2 anchoredPosition, Vec2 parentSize, Vec2 parentPivot) {
+    if (anchor != anchorMin_ || anchor != anchorMax_ || sizeDelta != sizeDelta_) transform().markTreeChanged();
+    anchorMin_ = anchorMax_ = anchor;
+    sizeDelta_ = sizeDelta;
+    anchoredPosition_ = anchoredPosition;
+    placed_ = false;  // anchoredPosition_ is the truth now
+    syncWithin(anchorReferenceWithin(parentSize, parentPivot));
 }
 
 std::array<Vec3, 4> RectTransform::worldCorners() const {

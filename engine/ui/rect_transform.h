@@ -75,11 +75,19 @@ public:
     static void describe(ClassBuilder<RectTransform>& c);
 
 private:
-    friend class UiSystem;  // syncs whole trees top-down
+    friend class UiSystem;         // syncs whole trees top-down
+    friend class GridLayoutGroup;  // places its cells in that pass
     void syncSelf() const;
     void syncAsRoot() const;
     void syncWithin(Vec2 reference) const;  // reference: the anchor point in the parent's space
     Vec2 sizeWithin(Vec2 parentSize) const;
+    // sizeWithin for an element below a canvas's own object, which is never
+    // a root screen-space canvas.
+    Vec2 sizeBelowCanvas(Vec2 parentSize) const { return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_; }
+    // setPlacement(anchor, anchor, sizeDelta, anchoredPosition) for an
+    // element whose parent (of that size and pivot) and everything above it
+    // are in step already, as in a layout pass.
+    void placeWithin(Vec2 anchor, Vec2 sizeDelta, Vec2 anchoredPosition, Vec2 parentSize, Vec2 parentPivot);
     Vec2 anchorReference() const;
     Vec2 anchorReferenceWithin(Vec2 parentSize, Vec2 parentPivot) const;
     void place() const;  // writes the Transform from anchoredPosition_

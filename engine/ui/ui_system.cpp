@@ -73,21 +73,35 @@ void forEachCanvasInDrawOrder(const World& world, F&& visit, bool screenOnly = f
 // only the subtrees with a change after that stamp are visited: when nothing
 // but placements moved, an element's rectangle and its children's places
 // within it are as they were, so only the moved elements (taken over as
-// their anchored positions) and the grids above them need a look.
-void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, std::uint64_t movedSince) {
+// their anchored positions) and the grids above them need a look. A grid is
+// laid out within the size handed down (everything above it is in step by
+// then), unless the canvas sits in a rectangle outside it, which a grid's
+// own layout would bring in step too.
+void UiSystem::layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, const TreePass& pass,
+                          bool root) {
+    RectTransform* rt = nullptr;
+    GridLayoutGroup* grid = nullptr;
+    for (const auto& c : object.components()) {
+        if (!rt) rt = componentAs<RectTransform>(c.get());
+        if (!grid) grid = componentAs<GridLayoutGroup>(c.get());
+    }
     Vec2 size(0, 0);
-    const RectTransform* rt = object.getComponent<RectTransform>();
     if (rt) {
         if (parent)
             rt->syncWithin(rt->anchorReferenceWithin(parentSize, parent->pivot()));
         else
             rt->syncAsRoot();
-        size = rt->sizeWithin(parentSize);
+        size = root ? rt->sizeWithin(parentSize) : rt->sizeBelowCanvas(parentSize);
     }
-    if (auto* grid = object.getComponent<GridLayoutGroup>(); grid && grid->isActiveAndEnabled()) grid->layout();
+    if (grid && grid->isActiveAndEnabled()) {
+        if (rt && pass.gridsWithin)
+            grid->layoutWithin(*rt, size);
+        else
+            grid->layout();
+    }
     for (Transform* child : object.transform().children())
-        if (child->gameObject().activeSelf() && (movedSince == 0 || child->treeChangeStamp() > movedSince))
-            layoutTree(child->gameObject(), rt, size, movedSince);
+        if (child->gameObject().activeSelf() && (pass.movedSince == 0 || child->treeChangeStamp() > pass.movedSince))
+            layoutTree(child->gameObject(), rt, size, pass, false);
 }
 
 void UiSystem::canvasesInDrawOrder(const World& world, std::vector<Canvas*>& out) {
@@ -139,13 +153,16 @@ bool UiSystem::needsWholeLayout(const Canvas& c, bool screenSpace) {
 void UiSystem::layoutCanvas(Canvas& c) {
     const bool screenSpace = c.isScreenSpace();
     const std::uint64_t before = layoutStamp(c, screenSpace);
+    const RectTransform* rect = c.gameObject().getComponent<RectTransform>();
+    TreePass pass{0, !rect || !rect->parentRect()};
     if (needsWholeLayout(c, screenSpace)) {
         c.refresh();
-        layoutTree(c.gameObject(), nullptr, Vec2(0, 0), 0);
+        layoutTree(c.gameObject(), nullptr, Vec2(0, 0), pass, true);
         ++canvasLayouts_;
     } else {
         // Only elements moved (a crosshair following the aim, say).
-        layoutTree(c.gameObject(), nullptr, Vec2(0, 0), c.laidOut_.stamp);
+        pass.movedSince = c.laidOut_.stamp;
+        layoutTree(c.gameObject(), nullptr, Vec2(0, 0), pass, true);
     }
     // A layout that moved something is checked once more by the next one,
     // which then finds it settled.

@@ -87,7 +87,12 @@ public:
     InterfaceRegistry& registry() { return registry_; }
 
 private:
-    static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, std::uint64_t movedSince);
+    struct TreePass {
+        std::uint64_t movedSince;  // 0: the whole tree
+        bool gridsWithin;          // grids laid out within the size handed down
+    };
+    static void layoutTree(GameObject& object, const RectTransform* parent, Vec2 parentSize, const TreePass& pass,
+                           bool root);
     // The canvas's graphics in draw order, gathered again only when its
     // content changed (Canvas::KeptGraphics).
     static const std::vector<Graphic*>& graphicsInDrawOrder(const Canvas& c);

@@ -1,5 +1,8 @@
 #include "engine/ui/grid_layout.h"
 
+#include <functional>
+#include <vector>
+
 #include "tests/engine/ui/ui_test_support.h"
 
 namespace Kelvane::Engine::UiTest {
@@ -86,6 +89,68 @@ TEST_F(GridLayoutTest, UnknownAuthoredCornerIsReportedAndFallsBack) {
     world.addToScene(o);
     EXPECT_TRUE(world.log().contains("GridLayoutGroup on \"Grid\": field startCorner is \"TopLeft\""));
     EXPECT_EQ(g.startCorner(), GridLayoutGroup::Corner::UpperLeft);
+}
+
+// The frame's layout places grid cells within the sizes it hands down; a
+// grid's own layout(), which works every size out again and syncs every
+// parent, must then find each cell where it is, for grids deep in stretched
+// and pivoted panels, on screen and world-space canvases, after the screen
+// and the panels change, and for a canvas inside a rectangle of its own.
+using GridPlacementTest = UiWorld;
+
+TEST_F(GridPlacementTest, TheFramesCellsAreWhereTheGridsOwnLayoutPutsThem) {
+    GameObject& screen = canvas("Screen");
+    GameObject& bar = canvas("Bar");
+    bar.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+    bar.getComponent<RectTransform>()->setSizeDelta({300, 40});
+    GameObject& outer = world.createObject("Outer");
+    outer.addComponent<RectTransform>().setSizeDelta({500, 500});
+    GameObject& inner = canvas("Inner");
+    inner.transform().setParent(&outer.transform(), false);
+    inner.getComponent<Canvas>()->setRenderMode(Canvas::RenderMode::WorldSpace);
+    std::vector<GameObject*> grids;
+    std::vector<RectTransform*> panels;
+    for (GameObject* root : {&screen, &bar, &inner}) {
+        auto& panel = world.createObject("Panel", &root->transform()).addComponent<RectTransform>();
+        panel.setPlacement({0.1f, 0.2f}, {0.3f, 0.7f}, {-13, 7}, {3.5f, -2.25f});
+        panel.setPivot({0.3f, 0.8f});
+        auto& gridRect = world.createObject("Grid", &panel.transform()).addComponent<RectTransform>();
+        gridRect.setPlacement({0, 0}, {1, 1}, {-6.5f, -3}, {1.25f, 0.5f});
+        gridRect.setPivot({1, 0});
+        auto& grid = gridRect.gameObject().addComponent<GridLayoutGroup>();
+        grid.setCellSize({17.3f, 9.1f});
+        grid.setSpacing({2.7f, 1.3f});
+        grid.setStartCorner(GridLayoutGroup::Corner::LowerRight);
+        for (int i = 0; i < 9; ++i) {
+            auto& cell = element("Cell" + std::to_string(i), gridRect.gameObject(), {0, 0}, {5, 5});
+            cell.getComponent<RectTransform>()->setPivot({0.25f, 0.75f});
+        }
+        grids.push_back(&gridRect.gameObject());
+        panels.push_back(&panel);
+    }
+    const std::function<void()> changes[] = {
+        [] {},
+        [&] { world.screen().width = 1234; },
+        [&] {
+            for (RectTransform* panel : panels) panel->setSizeDelta({41, -9});
+        },
+        [&] { grids[0]->transform().child(2)->gameObject().setActive(false); },
+    };
+    for (std::size_t i = 0; i < std::size(changes); ++i) {
+        SCOPED_TRACE(i);
+        changes[i]();
+        step();
+        for (GameObject* g : grids) {
+            SCOPED_TRACE(g->transform().parent()->parent()->gameObject().name());
+            const std::uint64_t stamp = g->transform().treeChangeStamp();
+            std::vector<Vec3> places;
+            for (Transform* cell : g->transform().children()) places.push_back(cell->localPosition());
+            g->getComponent<GridLayoutGroup>()->layout();
+            EXPECT_EQ(g->transform().treeChangeStamp(), stamp);
+            for (std::size_t c = 0; c < places.size(); ++c)
+                EXPECT_EQ(g->transform().child(static_cast<int>(c))->localPosition(), places[c]);
+        }
+    }
 }
 
 }  // namespace
