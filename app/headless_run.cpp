@@ -4,6 +4,8 @@
 
 #include "app/autoplay.h"
 #include "app/progress.h"
+#include "app/scene_assets_ahead.h"
+#include "engine/scene/scene_files.h"
 #include "engine/input/input.h"
 #include "engine/input/scripted_input.h"
 #include "engine/platform/application.h"
@@ -18,6 +20,25 @@ std::filesystem::path preferencesFileOf(const RunOptions& run) {
 }
 
 bool isScenePath(const std::string& scene) { return scene.find('/') != std::string::npos || scene.ends_with(".json"); }
+
+namespace {
+
+// The scene's models and music load on worker threads while it is read and
+// built. A scene that cannot be found gives nothing to load ahead; loading
+// it says why.
+void loadAssetsAhead(Runtime& runtime, const std::string& scene) {
+    if (isScenePath(scene)) {
+        loadSceneAssetsAhead(scene, runtime.assets());
+        return;
+    }
+    const std::string* file = runtime.sceneFiles().sceneList().fileOf(scene);
+    if (!file) return;
+    std::string error;
+    const std::filesystem::path path = runtime.assets().resolve(*file, error);
+    if (!path.empty()) loadSceneAssetsAhead(path, runtime.assets());
+}
+
+}  // namespace
 
 HeadlessRun::HeadlessRun(const Options& options, std::ostream* progress) : options_(options), progressOut_(progress) {}
 
@@ -51,6 +72,7 @@ bool HeadlessRun::start(std::string& error) {
     if (autoplay_) autoplay_->attach(runtime_->world());
     if (progressOut_) progress_ = std::make_unique<ProgressPrinter>(*progressOut_);
     summary_.seed = run.seed;
+    loadAssetsAhead(*runtime_, run.scene);
     return loadScene(error);
 }
 

@@ -7,7 +7,45 @@
 
 namespace Kelvane::Engine {
 
+namespace {
+
+// Two workers: the models and music of a level are a handful of files, and
+// the machine is shared with the program's own thread and the physics module
+// loading beside it.
+constexpr unsigned kAheadWorkers = 2;
+
+// The key of a cached asset: its type and its normalised path ("a/./b.png"
+// and "a/b.png" are one asset).
+std::pair<std::string, std::string> cacheKey(std::string_view type, std::string_view path) {
+    return {std::string(type), std::filesystem::path(std::string(path)).lexically_normal().generic_string()};
+}
+
+std::string aheadKey(const std::pair<std::string, std::string>& key) { return key.first + '\0' + key.second; }
+
+}  // namespace
+
 AssetRegistry::AssetRegistry(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
+
+void AssetRegistry::clear() {
+    cache_.clear();
+    byWritten_.clear();
+    if (ahead_) ahead_->clear();
+}
+
+void AssetRegistry::loadAhead(std::string_view type, std::string_view path) {
+    if (path.find('#') != std::string_view::npos) return;
+    auto key = cacheKey(type, path);
+    if (cache_.count(key)) return;
+    auto loader = loaders_.find(type);
+    if (loader == loaders_.end()) return;
+    std::string error;
+    std::filesystem::path file = resolve(path, error);
+    // What load() would refuse before its loader runs is not read here (a
+    // named pipe would hold a worker up).
+    if (file.empty() || !whyNotARegularFile(file).empty()) return;
+    if (!ahead_) ahead_ = std::make_unique<AssetsAhead>(kAheadWorkers);
+    ahead_->add(aheadKey(key), loader->second, std::move(file));
+}
 
 void AssetRegistry::setContentRoot(std::filesystem::path root) {
     contentRoot_ = std::move(root);
@@ -63,9 +101,7 @@ std::shared_ptr<Asset> AssetRegistry::load(std::string_view type, std::string_vi
 }
 
 std::shared_ptr<Asset> AssetRegistry::loadOnce(std::string_view type, std::string_view path, std::string& error) {
-    // "a/./b.png" and "a/b.png" are one asset.
-    auto key =
-        std::make_pair(std::string(type), std::filesystem::path(std::string(path)).lexically_normal().generic_string());
+    auto key = cacheKey(type, path);
     if (auto it = cache_.find(key); it != cache_.end()) return it->second;
 
     if (std::size_t hash = path.find('#'); hash != std::string_view::npos) {
@@ -94,7 +130,13 @@ std::shared_ptr<Asset> AssetRegistry::loadOnce(std::string_view type, std::strin
         return nullptr;
     }
     std::string reason;
-    std::shared_ptr<Asset> asset = loader->second(file, reason);
+    std::shared_ptr<Asset> asset;
+    if (std::optional<AssetsAhead::Result> ahead = ahead_ ? ahead_->take(aheadKey(key)) : std::nullopt) {
+        asset = std::move(ahead->asset);
+        reason = std::move(ahead->reason);
+    } else {
+        asset = loader->second(file, reason);
+    }
     if (!asset) {
         error = "cannot load asset \"" + std::string(path) + "\": " + (reason.empty() ? "loader failed" : reason);
         return nullptr;

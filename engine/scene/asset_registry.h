@@ -29,6 +29,7 @@
 #include <utility>
 
 #include "engine/core/asset.h"
+#include "engine/scene/assets_ahead.h"
 
 namespace Kelvane::Engine {
 
@@ -60,14 +61,19 @@ public:
         return std::static_pointer_cast<T>(load(T::kAssetType, path, error));
     }
 
+    // Starts loading the asset of `type` at `path` on a worker thread, for a
+    // later load() to take instead of loading it then (see assets_ahead.h):
+    // for a program that knows from a scene's text which files it will ask
+    // for. Only types whose loader reads nothing but files, and is safe to
+    // run beside the program, may be asked for (models, sounds). A path that
+    // cannot be loaded is left for load() to refuse as it would.
+    void loadAhead(std::string_view type, std::string_view path);
+
     // The full file path for an authored path, or an empty path and a reason
     // when the authored path is empty, absolute or leaves the content root.
     std::filesystem::path resolve(std::string_view path, std::string& error) const;
 
-    void clear() {
-        cache_.clear();
-        byWritten_.clear();
-    }
+    void clear();
     std::size_t cachedCount() const { return cache_.size(); }
 
 private:
@@ -84,6 +90,7 @@ private:
     // nothing.
     std::unordered_map<std::string, std::shared_ptr<Asset>> byWritten_;
     std::string writtenKey_;
+    std::unique_ptr<AssetsAhead> ahead_;  // made by the first loadAhead
 };
 
 }  // namespace Kelvane::Engine

@@ -1,0 +1,73 @@
+#include "engine/scene/assets_ahead.h"
+
+#include <system_error>
+
+namespace Kelvane::Engine {
+
+AssetsAhead::AssetsAhead(unsigned workers) : maxWorkers_(workers) {}
+
+AssetsAhead::~AssetsAhead() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    changed_.notify_all();
+    for (std::thread& t : workers_) t.join();
+}
+
+void AssetsAhead::add(const std::string& key, Load load, std::filesystem::path file) {
+    std::lock_guard lock(mutex_);
+    if (stopping_ || !jobs_.emplace(key, std::make_shared<Job>(Job{std::move(load), std::move(file)})).second) return;
+    queue_.push_back(key);
+    try {
+        while (workers_.size() < maxWorkers_) workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+        // No more threads to be had: what is not started is loaded when asked for.
+        maxWorkers_ = static_cast<unsigned>(workers_.size());
+    }
+    changed_.notify_one();
+}
+
+std::optional<AssetsAhead::Result> AssetsAhead::take(const std::string& key) {
+    std::unique_lock lock(mutex_);
+    auto it = jobs_.find(key);
+    if (it == jobs_.end()) return std::nullopt;
+    std::shared_ptr<Job> job = it->second;
+    jobs_.erase(it);
+    if (!job->started) return std::nullopt;  // its queue entry finds no job and is passed over
+    changed_.wait(lock, [&] { return job->done; });
+    return std::move(job->result);
+}
+
+void AssetsAhead::clear() {
+    std::unique_lock lock(mutex_);
+    queue_.clear();
+    jobs_.clear();
+    changed_.wait(lock, [&] { return running_ == 0; });
+}
+
+void AssetsAhead::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        const std::string key = std::move(queue_.front());
+        queue_.pop_front();
+        auto it = jobs_.find(key);
+        if (it == jobs_.end() || it->second->started) continue;
+        std::shared_ptr<Job> job = it->second;
+        job->started = true;
+        ++running_;
+        lock.unlock();
+        Result result;
+        result.asset = job->load(job->file, result.reason);
+        lock.lock();
+        job->result = std::move(result);
+        job->done = true;
+        --running_;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace Kelvane::Engine
