@@ -2,6 +2,7 @@
 
 #include <sndfile.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,24 @@ SoundLibrary loadSoundLibrary() {
 }
 #endif
 
+// libsndfile keeps the reason an open failed in one place for the whole
+// process (what sf_strerror(nullptr) reads), and sounds may be opened on
+// several threads (loaded ahead); an open and the reading of its reason
+// go together under this lock.
+struct OpenResult {
+    SNDFILE* file = nullptr;
+    std::string error;  // when file is null
+};
+const SoundLibrary& soundLibrary();
+OpenResult openSound(const std::filesystem::path& file, SF_INFO& info) {
+    static std::mutex lock;
+    const SoundLibrary& sf = soundLibrary();
+    std::lock_guard guard(lock);
+    OpenResult r{sf.open(file.c_str(), SFM_READ, &info), {}};
+    if (!r.file) r.error = sf.errorText(nullptr);
+    return r;
+}
+
 const SoundLibrary& soundLibrary() {
     static const SoundLibrary lib = loadSoundLibrary();
     return lib;
@@ -112,11 +131,12 @@ SoundFileResult readSoundFile(const std::filesystem::path& file, SoundLoad mode)
     const SoundLibrary& sf = soundLibrary();
     if (!sf.error.empty()) return failure(file, "cannot be read as a sound: " + sf.error);
     SF_INFO info{};
-    SNDFILE* f = sf.open(file.c_str(), SFM_READ, &info);
+    const OpenResult opened = openSound(file, info);
+    SNDFILE* f = opened.file;
 #ifdef __EMSCRIPTEN__
     if (!f && isOggFile(file)) return readVorbisWhole(file);
 #endif
-    if (!f) return failure(file, std::string("cannot be read as a sound: ") + sf.errorText(nullptr));
+    if (!f) return failure(file, "cannot be read as a sound: " + opened.error);
     struct Closer {
         const SoundLibrary& sf;
         SNDFILE* f;
@@ -145,9 +165,10 @@ SoundStream::SoundStream(const std::filesystem::path& file) {
         return;
     }
     SF_INFO info{};
-    SNDFILE* f = sf.open(file.c_str(), SFM_READ, &info);
+    const OpenResult opened = openSound(file, info);
+    SNDFILE* f = opened.file;
     if (!f) {
-        error_ = file.string() + ": cannot be read as a sound: " + sf.errorText(nullptr);
+        error_ = file.string() + ": cannot be read as a sound: " + opened.error;
         return;
     }
     if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {

@@ -1,6 +1,7 @@
 #include "engine/core/name.h"
 
 #include <deque>
+#include <mutex>
 #include <unordered_map>
 
 namespace Kelvane::Engine {
@@ -11,7 +12,10 @@ struct TextHash {
     std::size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
 };
 
+// Assets loaded on worker threads intern names too (animation events), so
+// the table is shared under a lock; texts stay where they are once added.
 struct NameTable {
+    std::mutex lock;
     std::unordered_map<std::string, std::uint32_t, TextHash, std::equal_to<>> ids{{std::string(), 0u}};
     std::deque<std::string> texts{std::string()};  // id 0 is the empty name
 };
@@ -23,6 +27,7 @@ NameTable& table() {
 
 Name::Name(std::string_view text) {
     auto& t = table();
+    std::lock_guard guard(t.lock);
     if (auto it = t.ids.find(text); it != t.ids.end()) {
         id_ = it->second;
         return;
@@ -34,11 +39,16 @@ Name::Name(std::string_view text) {
 
 Name Name::find(std::string_view text) {
     auto& t = table();
+    std::lock_guard guard(t.lock);
     Name n;
     if (auto it = t.ids.find(text); it != t.ids.end()) n.id_ = it->second;
     return n;
 }
 
-const std::string& Name::str() const { return table().texts[id_]; }
+const std::string& Name::str() const {
+    auto& t = table();
+    std::lock_guard guard(t.lock);
+    return t.texts[id_];
+}
 
 }  // namespace Kelvane::Engine

@@ -1,6 +1,7 @@
 #pragma once
 // Interned names: a message, routine or operation name is turned into a small
 // integer once, so dispatch compares integers and never builds strings.
+// Names may be made and read from any thread.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -57,8 +57,7 @@ TEST(SceneAssetsAhead, ModelsAndLongSoundsNamedByTheSceneAreLoadedAheadAsTheyWou
     std::string error;
     for (const char* f : {"models/b.gltf", "models/a.glb", "music.ogg"}) {
         EXPECT_EQ(assets.load(f[0] == 'm' && f[1] == 'o' ? "model" : "audio", f, error), nullptr);
-        EXPECT_NE(error.find("cannot load asset \"" + std::string(f) + "\": not readable"), std::string::npos)
-            << error;
+        EXPECT_NE(error.find("cannot load asset \"" + std::string(f) + "\": not readable"), std::string::npos) << error;
     }
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"audio music.ogg", "model a.glb", "model b.gltf"}));

@@ -66,8 +66,8 @@ TEST_F(AssetsAheadTest, ALoadTakesWhatWasLoadedAheadAndGivesWhatLoadingThenWould
         const char* path;
         bool loadedAhead;  // the loader ran on a worker
     };
-    const Case cases[] = {{"pictures/good.pic", true}, {"pictures/bad.pic", true},       {"pictures/none.pic", false},
-                          {"pictures/folder", false},  {"../outside.pic", false},        {"pictures/good.pic#part", false}};
+    const Case cases[] = {{"pictures/good.pic", true}, {"pictures/bad.pic", true}, {"pictures/none.pic", false},
+                          {"pictures/folder", false},  {"../outside.pic", false},  {"pictures/good.pic#part", false}};
     int ahead = 0;
     for (const Case& c : cases) {
         assets.loadAhead(ThreadPicture::kAssetType, c.path);
