@@ -1,42 +1,83 @@
 #include "app/scene_assets_ahead.h"
 
-#include <fstream>
-#include <iterator>
+#include <algorithm>
+#include <cstring>
 #include <string>
-#include <system_error>
+#include <utility>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/model/model_asset.h"
-#include "engine/scene/authored_file.h"
 
 namespace Kelvane::App {
 
 namespace {
 
-// Larger scene files are read by the scene loader alone.
-constexpr std::uintmax_t kLargestScanned = std::uintmax_t{64} << 20;
+// The endings looked for (pictures and WAV sounds decode fast, and a picture
+// may be read as either of two asset types), with the type each is loaded as.
+struct Ending {
+    std::string_view text;
+    const char* type;
+};
+const Ending kEndings[] = {{".glb", Engine::ModelAsset::kAssetType},
+                           {".gltf", Engine::ModelAsset::kAssetType},
+                           {".ogg", Engine::AudioClip::kAssetType},
+                           {".flac", Engine::AudioClip::kAssetType}};
 
-// The asset type a path is loaded ahead as; null for the rest (pictures and
-// WAV sounds decode fast, and a picture may be read as either of two types).
 const char* aheadType(std::string_view path) {
-    if (path.ends_with(".glb") || path.ends_with(".gltf")) return Engine::ModelAsset::kAssetType;
-    if (path.ends_with(".ogg") || path.ends_with(".flac")) return Engine::AudioClip::kAssetType;
+    for (const Ending& e : kEndings)
+        if (path.ends_with(e.text)) return e.type;
     return nullptr;
+}
+
+const char* find(const char* from, const char* to, char c) {
+    return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
+}
+
+// The closing quote of the string opened before `from`, passing over escaped
+// ones; null when the text ends first. `escaped` tells whether one was seen.
+const char* closingQuote(const char* from, const char* to, bool& escaped) {
+    for (const char* q = find(from, to, '"'); q; q = find(q + 1, to, '"')) {
+        const char* p = q;
+        while (p > from && p[-1] == '\\') --p;
+        if ((q - p) % 2 == 0) return q;
+        escaped = true;
+    }
+    return nullptr;
+}
+
+// The file a string names, when it is of a kind loaded ahead: the string
+// itself, or its part before '#' ("models/walker.glb#Walk").
+std::string_view aheadFileIn(std::string_view s) {
+    if (aheadType(s)) return s;
+    const void* hash = std::memchr(s.data(), '#', s.size());
+    if (!hash) return {};
+    s = s.substr(0, static_cast<std::size_t>(static_cast<const char*>(hash) - s.data()));
+    return aheadType(s) ? s : std::string_view();
 }
 
 }  // namespace
 
+std::vector<std::string_view> aheadFilesNamed(std::string_view text) {
+    std::vector<std::string_view> files;
+    const char* const to = text.data() + text.size();
+    for (const char* open = find(text.data(), to, '"'); open; open = find(open + 1, to, '"')) {
+        bool escaped = false;
+        const char* close = closingQuote(open + 1, to, escaped);
+        if (!close) break;
+        const std::string_view s(open + 1, static_cast<std::size_t>(close - open - 1));
+        open = close;
+        const std::string_view file = aheadFileIn(s);
+        if (file.empty() || escaped || std::memchr(s.data(), '\\', s.size())) continue;
+        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+    }
+    return files;
+}
+
 void loadSceneAssetsAhead(const std::filesystem::path& sceneFile, Engine::AssetRegistry& assets) {
-    std::error_code ec;
-    if (!Engine::whyNotARegularFile(sceneFile).empty()) return;
-    const std::uintmax_t size = std::filesystem::file_size(sceneFile, ec);
-    if (ec || size > kLargestScanned) return;
-    std::ifstream in(sceneFile, std::ios::binary);
-    std::string text(static_cast<std::size_t>(size), '\0');
-    if (!in.read(text.data(), static_cast<std::streamsize>(size))) return;
-    eachPlainString(text, [&](std::string_view s) {
-        const std::string_view file = s.substr(0, s.find('#'));
-        if (const char* type = aheadType(file)) assets.loadAhead(type, file);
+    assets.loadAheadNamedIn(sceneFile, [](std::string_view text) {
+        std::vector<std::pair<std::string, std::string>> named;
+        for (std::string_view file : aheadFilesNamed(text)) named.emplace_back(aheadType(file), file);
+        return named;
     });
 }
 

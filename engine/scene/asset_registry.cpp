@@ -1,5 +1,6 @@
 #include "engine/scene/asset_registry.h"
 
+#include <fstream>
 #include <system_error>
 
 #include "engine/scene/authored_file.h"
@@ -21,6 +22,20 @@ std::pair<std::string, std::string> cacheKey(std::string_view type, std::string_
 }
 
 std::string aheadKey(const std::pair<std::string, std::string>& key) { return key.first + '\0' + key.second; }
+
+// Files larger than this are not read to find what to load ahead.
+constexpr std::uintmax_t kLargestNamingFile = std::uintmax_t{64} << 20;
+
+// The whole of a regular file of at most kLargestNamingFile bytes.
+bool readSmallFile(const std::filesystem::path& file, std::string& text) {
+    std::error_code ec;
+    if (!whyNotARegularFile(file).empty()) return false;
+    const std::uintmax_t size = std::filesystem::file_size(file, ec);
+    if (ec || size > kLargestNamingFile) return false;
+    std::ifstream in(file, std::ios::binary);
+    text.resize(static_cast<std::size_t>(size));
+    return static_cast<bool>(in.read(text.data(), static_cast<std::streamsize>(size)));
+}
 
 }  // namespace
 
@@ -45,6 +60,26 @@ void AssetRegistry::loadAhead(std::string_view type, std::string_view path) {
     if (file.empty() || !whyNotARegularFile(file).empty()) return;
     if (!ahead_) ahead_ = std::make_unique<AssetsAhead>(kAheadWorkers);
     ahead_->add(aheadKey(key), loader->second, std::move(file));
+}
+
+void AssetRegistry::loadAheadNamedIn(std::filesystem::path file, AheadNames namedIn) {
+    if (!ahead_) ahead_ = std::make_unique<AssetsAhead>(kAheadWorkers);
+    // The task has its own copies of what it needs: the registry goes on
+    // being used meanwhile. Only its own files are loaded ahead, so an
+    // asset found cached by then is simply loaded ahead for nothing.
+    ahead_->run([ahead = ahead_.get(), loaders = loaders_, root = contentRoot_, file = std::move(file),
+                 namedIn = std::move(namedIn)] {
+        std::string text;
+        if (!readSmallFile(file, text)) return;
+        for (const auto& [type, path] : namedIn(text)) {
+            auto loader = loaders.find(type);
+            if (loader == loaders.end() || path.find('#') != std::string::npos) continue;
+            std::string error;
+            std::filesystem::path full = contentPath(root, path, error);
+            if (full.empty() || !whyNotARegularFile(full).empty()) continue;
+            ahead->add(aheadKey(cacheKey(type, path)), loader->second, std::move(full));
+        }
+    });
 }
 
 void AssetRegistry::setContentRoot(std::filesystem::path root) {

@@ -27,6 +27,7 @@
 #include <unordered_map>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/core/asset.h"
 #include "engine/scene/assets_ahead.h"
@@ -68,6 +69,12 @@ public:
     // run beside the program, may be asked for (models, sounds). A path that
     // cannot be loaded is left for load() to refuse as it would.
     void loadAhead(std::string_view type, std::string_view path);
+    // The assets a file's text names, as (type, path); see loadAheadNamedIn.
+    using AheadNames = std::function<std::vector<std::pair<std::string, std::string>>(std::string_view text)>;
+    // Reads `file` (a scene, say) on a worker thread and loads ahead, as
+    // loadAhead does, each asset `namedIn` finds in its text. The caller
+    // goes on at once; a file that cannot be read gives nothing to load.
+    void loadAheadNamedIn(std::filesystem::path file, AheadNames namedIn);
 
     // The full file path for an authored path, or an empty path and a reason
     // when the authored path is empty, absolute or leaves the content root.

@@ -18,15 +18,31 @@ AssetsAhead::~AssetsAhead() {
 
 void AssetsAhead::add(const std::string& key, Load load, std::filesystem::path file) {
     std::lock_guard lock(mutex_);
-    if (stopping_ || !jobs_.emplace(key, std::make_shared<Job>(Job{std::move(load), std::move(file)})).second) return;
+    if (stopping_ || !jobs_.emplace(key, std::make_shared<Job>(Job{{}, std::move(load), std::move(file)})).second)
+        return;
     queue_.push_back(key);
+    startWorkers();
+    changed_.notify_one();
+}
+
+void AssetsAhead::run(std::function<void()> task) {
+    std::lock_guard lock(mutex_);
+    if (stopping_) return;
+    // A key no asset has: those hold their type's name and a NUL first.
+    std::string key = "\n" + std::to_string(tasks_++);
+    jobs_.emplace(key, std::make_shared<Job>(Job{std::move(task), {}, {}}));
+    queue_.push_back(std::move(key));
+    startWorkers();
+    changed_.notify_one();
+}
+
+void AssetsAhead::startWorkers() {
     try {
         while (workers_.size() < maxWorkers_) workers_.emplace_back([this] { work(); });
     } catch (const std::system_error&) {
         // No more threads to be had: what is not started is loaded when asked for.
         maxWorkers_ = static_cast<unsigned>(workers_.size());
     }
-    changed_.notify_one();
 }
 
 std::optional<AssetsAhead::Result> AssetsAhead::take(const std::string& key) {
@@ -42,9 +58,13 @@ std::optional<AssetsAhead::Result> AssetsAhead::take(const std::string& key) {
 
 void AssetsAhead::clear() {
     std::unique_lock lock(mutex_);
-    queue_.clear();
-    jobs_.clear();
-    changed_.wait(lock, [&] { return running_ == 0; });
+    // Tasks still running may add more: cleared again once they are done.
+    for (;;) {
+        queue_.clear();
+        jobs_.clear();
+        if (running_ == 0) return;
+        changed_.wait(lock);
+    }
 }
 
 void AssetsAhead::work() {
@@ -61,8 +81,12 @@ void AssetsAhead::work() {
         ++running_;
         lock.unlock();
         Result result;
-        result.asset = job->load(job->file, result.reason);
+        if (job->task)
+            job->task();
+        else
+            result.asset = job->load(job->file, result.reason);
         lock.lock();
+        if (job->task) jobs_.erase(key);
         job->result = std::move(result);
         job->done = true;
         --running_;

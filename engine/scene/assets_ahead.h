@@ -38,7 +38,10 @@ public:
     AssetsAhead& operator=(const AssetsAhead&) = delete;
 
     // Queues load(file) under `key`; a key already there is left as it is.
+    // Safe from any thread, the workers' own tasks included.
     void add(const std::string& key, Load load, std::filesystem::path file);
+    // Queues a task for a worker, such as reading a file to find what to add.
+    void run(std::function<void()> task);
     // The result under `key`, waited for while it loads, and forgotten;
     // nothing when there is none or it has not started (the caller loads).
     std::optional<Result> take(const std::string& key);
@@ -47,12 +50,14 @@ public:
 
 private:
     struct Job {
+        std::function<void()> task;  // set for a task, which has no result
         Load load;
         std::filesystem::path file;
         bool started = false;
         bool done = false;
         Result result;
     };
+    void startWorkers();  // with the lock held
     void work();
 
     unsigned maxWorkers_;
@@ -62,6 +67,7 @@ private:
     std::deque<std::string> queue_;  // keys in the order added
     std::vector<std::thread> workers_;
     unsigned running_ = 0;
+    unsigned long tasks_ = 0;  // tasks queued so far, which gives each its key
     bool stopping_ = false;
 };
 

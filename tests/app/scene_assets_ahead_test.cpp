@@ -1,12 +1,14 @@
-// The scan of a scene file for what to load ahead: every plain string of
-// the JSON, in order, and only model and long-sound files taken from them.
+// The scan of a scene file for what to load ahead: the model and long-sound
+// files its strings name, in order, each once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/scene_assets_ahead.h"
@@ -15,22 +17,23 @@
 namespace Kelvane::App {
 namespace {
 
-TEST(SceneAssetsAhead, EveryPlainStringIsSeenInOrderAndEscapedOnesArePassedOver) {
+TEST(SceneAssetsAhead, TheModelsAndLongSoundsNamedAreFoundOnceEachInTheOrderFirstNamed) {
     struct Case {
         const char* text;
-        std::vector<std::string> strings;
+        std::vector<std::string_view> files;
     };
     const Case cases[] = {
-        {R"({"model": "models/a.glb", "n": 3, "list": ["x", ""]})", {"model", "models/a.glb", "n", "list", "x", ""}},
-        {R"({"a\"b": "c", "d\\": "e"})", {"c", "e"}},
-        {R"({"cut": "models/a.gl)", {"cut"}},
+        {R"({"clip": "models/w.glb#Walk", "m": "models/a.gltf", "s": "music.ogg", "f": "x.flac", "w": "models/w.glb"})",
+         {"models/w.glb", "models/a.gltf", "music.ogg", "x.flac"}},
+        {R"({"p": "pictures/a.png", "w": "beep.wav", "n": 0.5, "glb": "not.glbx", "k": "a.glb.json"})", {}},
+        {R"({"e": "a\"b.glb", "f": "c\\d.glb", "ok": "e.glb"})", {"e.glb"}},
+        {R"({"cut": "models/a.glb)", {}},
+        {"models/a.glb\"", {}},
         {"", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        std::vector<std::string> seen;
-        eachPlainString(c.text, [&](std::string_view s) { seen.emplace_back(s); });
-        EXPECT_EQ(seen, c.strings);
+        EXPECT_EQ(aheadFilesNamed(c.text), c.files);
     }
 }
 
@@ -43,9 +46,9 @@ TEST(SceneAssetsAhead, ModelsAndLongSoundsNamedByTheSceneAreLoadedAheadAsTheyWou
     const std::filesystem::path scene = content / "level.json";
     std::ofstream(scene) << R"({"objects": [{"model": "models/b.gltf#Walk"}, {"m": "models/a.glb"},
         {"p": "models/c.png"}, {"s": "music.ogg"}, {"w": "beep.wav"}, {"gone": "models/none.glb"}]})";
-    Engine::AssetRegistry assets(content);
     std::vector<std::string> asked;
     std::mutex m;
+    Engine::AssetRegistry assets(content);  // its workers go first
     for (const char* type : {"model", "audio"})
         assets.registerLoader(type, [&, type](const std::filesystem::path& file, std::string& error) {
             std::lock_guard lock(m);
@@ -54,11 +57,17 @@ TEST(SceneAssetsAhead, ModelsAndLongSoundsNamedByTheSceneAreLoadedAheadAsTheyWou
             return std::shared_ptr<Engine::Asset>();
         });
     loadSceneAssetsAhead(scene, assets);
+    const auto loadedAhead = [&] {
+        std::lock_guard lock(m);
+        return asked.size();
+    };
+    for (int i = 0; i < 5000 && loadedAhead() < 3; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::string error;
     for (const char* f : {"models/b.gltf", "models/a.glb", "music.ogg"}) {
         EXPECT_EQ(assets.load(f[0] == 'm' && f[1] == 'o' ? "model" : "audio", f, error), nullptr);
         EXPECT_NE(error.find("cannot load asset \"" + std::string(f) + "\": not readable"), std::string::npos) << error;
     }
+    // Each read once, on a worker, and taken by the loads.
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"audio music.ogg", "model a.glb", "model b.gltf"}));
     loadSceneAssetsAhead(content / "no_such_level.json", assets);  // nothing to load ahead, nothing said
