@@ -15,21 +15,21 @@ namespace {
 std::atomic<std::uint64_t> latestStamp{0};
 }
 
-// Every placement change comes through here, so it stays small enough to be
-// inlined: one walk up without branches, a followed placement on the way
-// (rare) listed after it.
+// Every placement change comes through here: one walk up without branches,
+// gathering the follow bits on the way; a followed placement among them
+// (rare) is listed after it.
 template <bool Move>
 inline void Transform::stampTree(std::uint64_t stamp) {
     Transform* t = this;
-    bool waiting = false;
+    std::uint8_t follow = 0;
     for (;; t = t->parent_) {
         t->treeStamp_ = stamp;
         if constexpr (!Move) t->contentStamp_ = stamp;
-        waiting |= t->follow_ == kFollowWaiting;
+        follow |= t->follow_;
         if (!t->parent_) break;
     }
     if (!t->listedAsChanged_) t->owner_->world().listChangedTree(*t);
-    if (waiting) [[unlikely]]
+    if (follow & kFollowed) [[unlikely]]
         listFollowedUpFrom();
 }
 
