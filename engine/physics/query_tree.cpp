@@ -171,6 +171,7 @@ void QueryTree::rebuild() {
     built_ = slots.size();
     changes_ = refits_ = 0;
     wide_.clear();
+    wide8_.clear();
     laneOf_.clear();
     wideStale_ = true;
     if (slots.empty()) return;
@@ -262,12 +263,42 @@ void QueryTree::build(std::uint32_t node, std::uint32_t* begin, std::uint32_t* e
     build(left + 1, middle, end, depth + 1);
 }
 
+namespace {
+
+int chosenWidth() { return QueryTree::canWalkEightWide() ? 8 : 4; }
+
+int& widthInUse() {
+    static int width = chosenWidth();
+    return width;
+}
+
+}  // namespace
+
+bool QueryTree::canWalkEightWide() {
+#if KELVANE_QUERY_EIGHT_WIDE
+    static const bool can = __builtin_cpu_supports("avx2");
+    return can;
+#else
+    return false;
+#endif
+}
+
+int QueryTree::walkWidth() { return widthInUse(); }
+
+void QueryTree::setWalkWidth(int width) { widthInUse() = width == 8 && canWalkEightWide() ? 8 : 4; }
+
 void QueryTree::setLane(std::uint32_t node) {
     const std::uint32_t at = laneOf_[node];
     if (at == kNone) return;
-    Wide& w = wide_[at / kWidth];
-    const std::uint32_t k = at % kWidth;
-    const Node& n = nodes_[node];
+    const auto w = static_cast<std::uint32_t>(width_);
+    if (width_ == 8)
+        setLane(wide8_[at / w], at % w, nodes_[node]);
+    else
+        setLane(wide_[at / w], at % w, nodes_[node]);
+}
+
+template <int W>
+void QueryTree::setLane(Wide<W>& w, std::uint32_t k, const Node& n) {
     if (n.lo.x > n.hi.x) {  // nothing in it: a box no ray meets
         for (auto& row : w.box) row[k] = kFar;
         return;
@@ -278,38 +309,47 @@ void QueryTree::setLane(std::uint32_t node) {
     }
 }
 
-void QueryTree::setOrder(std::uint32_t wide, const std::uint32_t* lanes, int used) {
+template <int W>
+void QueryTree::setOrder(Wide<W>& w, const std::uint32_t* lanes, int used) {
     for (unsigned octant = 0; octant < 8; ++octant) {
-        float key[kWidth];
-        int byKey[kWidth] = {0, 1, 2, 3};
-        for (int k = 0; k < kWidth; ++k) {
+        float key[W];
+        int byKey[W];
+        for (int k = 0; k < W; ++k) {
+            byKey[k] = k;
             key[k] = -kFar;  // an unused lane: never met, so anywhere
             if (k >= used) continue;
             const Node& n = nodes_[lanes[k]];
             key[k] = 0;
             for (int a = 0; a < 3; ++a) key[k] += (octant >> a & 1u ? -1.0f : 1.0f) * (n.lo[a] + n.hi[a]);
         }
-        for (int i = 1; i < kWidth; ++i)  // farthest first; equal keys keep lane order
+        for (int i = 1; i < W; ++i)  // farthest first; equal keys keep lane order
             for (int j = i; j > 0 && key[byKey[j - 1]] < key[byKey[j]]; --j) std::swap(byKey[j - 1], byKey[j]);
-        std::uint8_t order = 0;
-        for (int j = 0; j < kWidth; ++j) order |= static_cast<std::uint8_t>(byKey[j] << (2 * j));
-        wide_[wide].order[octant] = order;
+        typename Wide<W>::Order order = 0;
+        for (int j = 0; j < W; ++j) order |= static_cast<typename Wide<W>::Order>(byKey[j] << (Wide<W>::kLaneBits * j));
+        w.order[octant] = order;
     }
 }
 
 void QueryTree::widen() {
     wideStale_ = false;
+    width_ = walkWidth();
     wide_.clear();
+    wide8_.clear();
     laneOf_.assign(nodes_.size(), kNone);
-    if (!nodes_.empty() && nodes_[0].count == 0) widen(0);
+    if (nodes_.empty() || nodes_[0].count != 0) return;
+    if (width_ == 8)
+        widen(wide8_, 0);
+    else
+        widen(wide_, 0);
 }
 
 // The wide node for inner node `node`: its children, split further (the
-// largest first) until there are four.
-std::uint32_t QueryTree::widen(std::uint32_t node) {
-    std::uint32_t lanes[kWidth] = {nodes_[node].first, nodes_[node].first + 1};
+// largest first) until there are W.
+template <int W>
+std::uint32_t QueryTree::widen(std::vector<Wide<W>>& wide, std::uint32_t node) {
+    std::uint32_t lanes[W] = {nodes_[node].first, nodes_[node].first + 1};
     int used = 2;
-    while (used < kWidth) {
+    while (used < W) {
         int widest = -1;
         float widestArea = -1;
         for (int k = 0; k < used; ++k) {
@@ -325,23 +365,23 @@ std::uint32_t QueryTree::widen(std::uint32_t node) {
         lanes[widest] = nodes_[split].first;
         lanes[used++] = nodes_[split].first + 1;
     }
-    const auto self = static_cast<std::uint32_t>(wide_.size());
-    wide_.emplace_back();
-    for (int k = 0; k < kWidth; ++k) {
+    const auto self = static_cast<std::uint32_t>(wide.size());
+    wide.emplace_back();
+    for (int k = 0; k < W; ++k) {
         if (k >= used) {
-            Wide& w = wide_[self];
+            Wide<W>& w = wide[self];
             for (auto& row : w.box) row[k] = kFar;
             w.child[k] = kNone;
             continue;
         }
-        laneOf_[lanes[k]] = self * kWidth + static_cast<std::uint32_t>(k);
-        setLane(lanes[k]);
+        laneOf_[lanes[k]] = self * W + static_cast<std::uint32_t>(k);
+        setLane(wide[self], static_cast<std::uint32_t>(k), nodes_[lanes[k]]);
         const Node& n = nodes_[lanes[k]];
         const std::uint32_t item = n.count > 0 ? items_[n.first] : kNone;
-        const std::uint32_t child = n.count == 0 ? widen(lanes[k]) : (item == kNone ? kNone : kLeafBit | item);
-        wide_[self].child[k] = child;
+        const std::uint32_t child = n.count == 0 ? widen(wide, lanes[k]) : (item == kNone ? kNone : kLeafBit | item);
+        wide[self].child[k] = child;
     }
-    setOrder(self, lanes, used);
+    setOrder(wide[self], lanes, used);
     return self;
 }
 

@@ -115,5 +115,32 @@ TEST(QueryTree, AFirstHitRayStopsLookingBeyondTheNearestHit) {
     EXPECT_LT(visited.size(), 8u);
 }
 
+// The walk four children a node, and eight where the processor has AVX2:
+// over a tree several levels deep, through a rebuild, moves written into
+// the lanes, one-by-one inserts and holes, each visits exactly the boxes
+// a ray meets.
+TEST(QueryTree, FourAndEightWideWalksVisitExactlyTheBoxesARayMeets) {
+    const int before = QueryTree::walkWidth();
+    std::vector<int> widths{4};
+    if (QueryTree::canWalkEightWide()) widths.push_back(8);
+    for (int width : widths) {
+        SCOPED_TRACE(width);
+        QueryTree::setWalkWidth(width);
+        ASSERT_EQ(QueryTree::walkWidth(), width);
+        Field f;
+        f.tree.beginBatch();
+        for (int i = 0; i < 1500; ++i) f.insert();
+        f.tree.endBatch();
+        f.expectRaysAgree(150);
+        for (int i = 0; i < 300; ++i) f.move();
+        f.expectRaysAgree(150);
+        for (int i = 0; i < 40; ++i) f.insert();
+        for (int i = 0; i < 60; ++i) f.erase();
+        f.expectRaysAgree(150);
+    }
+    QueryTree::setWalkWidth(before);
+    EXPECT_EQ(QueryTree::walkWidth(), before);
+}
+
 }  // namespace
 }  // namespace Kelvane::Engine::detail
