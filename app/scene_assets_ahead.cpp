@@ -7,13 +7,16 @@
 
 #include "engine/audio/audio_clip.h"
 #include "engine/model/model_asset.h"
+#include "engine/render/texture.h"
+#include "engine/ui/sprite.h"
 
 namespace Kelvane::App {
 
 namespace {
 
-// The endings looked for (pictures and WAV sounds decode fast, and a picture
-// may be read as either of two asset types), with the type each is loaded as.
+// The endings looked for (WAV sounds are read fast), with the type each is
+// loaded as. A picture is a material's texture under the field "texture",
+// an interface sprite under any other (a wrong guess only loads it twice).
 struct Ending {
     std::string_view text;
     const char* type;
@@ -21,7 +24,8 @@ struct Ending {
 const Ending kEndings[] = {{".glb", Engine::ModelAsset::kAssetType},
                            {".gltf", Engine::ModelAsset::kAssetType},
                            {".ogg", Engine::AudioClip::kAssetType},
-                           {".flac", Engine::AudioClip::kAssetType}};
+                           {".flac", Engine::AudioClip::kAssetType},
+                           {".png", Engine::Sprite::kAssetType}};
 
 const char* aheadType(std::string_view path) {
     for (const Ending& e : kEndings)
@@ -55,20 +59,41 @@ std::string_view aheadFileIn(std::string_view s) {
     return aheadType(s) ? s : std::string_view();
 }
 
+// Whether only spaces and one ':' lie between two strings: the first is the
+// second's field name.
+bool namesTheField(const char* keyClose, const char* valueOpen) {
+    int colons = 0;
+    for (const char* p = keyClose + 1; p < valueOpen; ++p) {
+        if (*p == ':')
+            ++colons;
+        else if (*p != ' ' && *p != '\n' && *p != '\t' && *p != '\r')
+            return false;
+    }
+    return colons == 1;
+}
+
 }  // namespace
 
-std::vector<std::string_view> aheadFilesNamed(std::string_view text) {
-    std::vector<std::string_view> files;
+std::vector<AheadFile> aheadFilesNamed(std::string_view text) {
+    std::vector<AheadFile> files;
     const char* const to = text.data() + text.size();
+    std::string_view previous;  // the string before, and where it closed
+    const char* previousClose = nullptr;
     for (const char* open = find(text.data(), to, '"'); open; open = find(open + 1, to, '"')) {
         bool escaped = false;
         const char* close = closingQuote(open + 1, to, escaped);
         if (!close) break;
         const std::string_view s(open + 1, static_cast<std::size_t>(close - open - 1));
+        const bool underTexture = previousClose && previous == "texture" && namesTheField(previousClose, open);
+        previous = s;
+        previousClose = close;
         open = close;
         const std::string_view file = aheadFileIn(s);
         if (file.empty() || escaped || std::memchr(s.data(), '\\', s.size())) continue;
-        if (std::find(files.begin(), files.end(), file) == files.end()) files.push_back(file);
+        const char* type = aheadType(file);
+        if (type == Engine::Sprite::kAssetType && underTexture) type = Engine::Texture::kAssetType;
+        const AheadFile named{file, type};
+        if (std::find(files.begin(), files.end(), named) == files.end()) files.push_back(named);
     }
     return files;
 }
@@ -76,7 +101,7 @@ std::vector<std::string_view> aheadFilesNamed(std::string_view text) {
 void loadSceneAssetsAhead(const std::filesystem::path& sceneFile, Engine::AssetRegistry& assets) {
     assets.loadAheadNamedIn(sceneFile, [](std::string_view text) {
         std::vector<std::pair<std::string, std::string>> named;
-        for (std::string_view file : aheadFilesNamed(text)) named.emplace_back(aheadType(file), file);
+        for (const AheadFile& f : aheadFilesNamed(text)) named.emplace_back(f.type, f.path);
         return named;
     });
 }

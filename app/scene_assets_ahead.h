@@ -9,17 +9,25 @@
 
 namespace Kelvane::App {
 
-// Asks `assets` to load ahead each model and each Ogg Vorbis or FLAC sound
-// that a string of the scene file names ("models/walker.glb", and the model
-// of "models/walker.glb#Walk"), in the order the file first names them.
-// Nothing is reported: a file that is not there, or not a scene, simply
-// gives nothing to load ahead, and loading the scene says what is wrong, as
-// it would.
+// Asks `assets` to load ahead, on a worker thread that reads the scene file,
+// each model, Ogg Vorbis or FLAC sound and PNG picture that a string of the
+// file names ("models/walker.glb", and the model of "models/walker.glb#Walk"),
+// in the order the file first names them. Nothing is reported: a file that
+// is not there, or not a scene, simply gives nothing to load ahead, and
+// loading the scene says what is wrong, as it would.
 void loadSceneAssetsAhead(const std::filesystem::path& sceneFile, Engine::AssetRegistry& assets);
 
-// The files of those kinds that the JSON strings of `text` name, each once,
-// in the order first named; a string with an escape in it is passed over
-// (it names no asset file of ours).
-std::vector<std::string_view> aheadFilesNamed(std::string_view text);
+struct AheadFile {
+    std::string_view path;
+    const char* type;  // the asset type it is loaded ahead as
+    friend bool operator==(const AheadFile& a, const AheadFile& b) {
+        return a.path == b.path && std::string_view(a.type) == b.type;
+    }
+};
+
+// The files of those kinds that the JSON strings of `text` name, each once
+// per type, in the order first named; a string with an escape in it is
+// passed over (it names no asset file of ours).
+std::vector<AheadFile> aheadFilesNamed(std::string_view text);
 
 }  // namespace Kelvane::App

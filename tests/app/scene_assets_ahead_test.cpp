@@ -1,5 +1,5 @@
-// The scan of a scene file for what to load ahead: the model and long-sound
-// files its strings name, in order, each once.
+// The scan of a scene file for what to load ahead: the model, long-sound and
+// picture files its strings name, in order, each once.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -17,23 +17,31 @@
 namespace Kelvane::App {
 namespace {
 
-TEST(SceneAssetsAhead, TheModelsAndLongSoundsNamedAreFoundOnceEachInTheOrderFirstNamed) {
+TEST(SceneAssetsAhead, TheFilesNamedAreFoundOnceEachInTheOrderFirstNamedWithTheTypeTheirFieldSuggests) {
     struct Case {
         const char* text;
-        std::vector<std::string_view> files;
+        std::vector<AheadFile> files;
     };
     const Case cases[] = {
         {R"({"clip": "models/w.glb#Walk", "m": "models/a.gltf", "s": "music.ogg", "f": "x.flac", "w": "models/w.glb"})",
-         {"models/w.glb", "models/a.gltf", "music.ogg", "x.flac"}},
-        {R"({"p": "pictures/a.png", "w": "beep.wav", "n": 0.5, "glb": "not.glbx", "k": "a.glb.json"})", {}},
-        {R"({"e": "a\"b.glb", "f": "c\\d.glb", "ok": "e.glb"})", {"e.glb"}},
+         {{"models/w.glb", "model"}, {"models/a.gltf", "model"}, {"music.ogg", "audio"}, {"x.flac", "audio"}}},
+        {R"({"sprite": "p/a.png", "texture" : "p/a.png", "texture": "p/a.png", "texture": 3, "icon": "p/b.png"})",
+         {{"p/a.png", "sprite"}, {"p/a.png", "texture"}, {"p/b.png", "sprite"}}},
+        {R"({"x": "texture", "p/c.png", "texture": ["p/d.png"]})", {{"p/c.png", "sprite"}, {"p/d.png", "sprite"}}},
+        {R"({"w": "beep.wav", "n": 0.5, "glb": "not.glbx", "k": "a.glb.json"})", {}},
+        {R"({"e": "a\"b.glb", "f": "c\\d.glb", "ok": "e.glb"})", {{"e.glb", "model"}}},
         {R"({"cut": "models/a.glb)", {}},
         {"models/a.glb\"", {}},
         {"", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(aheadFilesNamed(c.text), c.files);
+        const std::vector<AheadFile> found = aheadFilesNamed(c.text);
+        EXPECT_EQ(found.size(), c.files.size());
+        for (std::size_t i = 0; i < std::min(found.size(), c.files.size()); ++i) {
+            EXPECT_EQ(found[i].path, c.files[i].path) << i;
+            EXPECT_STREQ(found[i].type, c.files[i].type) << i;
+        }
     }
 }
 
