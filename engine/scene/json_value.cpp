@@ -78,11 +78,16 @@ struct NodeBuffer {
         // build's standard library lacks).
         items.reset(new JsonValue[capacity]);
     }
-    std::size_t push(const JsonValue& v) {
+    // The next value, cleared, to be written in place and then kept with
+    // commit(). (A value made on the stack and copied in is read back whole
+    // just after its parts were written, which stalls the copy.)
+    JsonValue& slot() {
         if (size == capacity) grow();
-        items[size] = v;
-        return size++;
+        JsonValue& v = items[size];
+        v = JsonValue{};
+        return v;
     }
+    std::size_t commit() { return size++; }
     void grow() {
         std::unique_ptr<JsonValue[]> bigger(new JsonValue[capacity * 2]);
         std::copy_n(items.get(), size, bigger.get());
@@ -200,9 +205,8 @@ private:
             ++top.count;
             if (isObject) {
                 if (!at('"')) return fail(p_, "expected a key in double quotes but found " + found());
-                JsonValue key{};
-                if (!string(key)) return false;
-                nodes_.push(key);
+                if (!string(nodes_.slot())) return false;
+                nodes_.commit();
                 if (!skipSpace()) return false;
                 if (!at(':')) return fail(p_, "expected ':' after the key but found " + found());
                 ++p_;
@@ -218,7 +222,7 @@ private:
     // A scalar is stored; a bracket stores its container and opens it.
     bool value() {
         if (p_ >= t_.size()) return fail(p_, "expected a value but found the end of the text");
-        JsonValue v{};
+        JsonValue& v = nodes_.slot();
         v.offset_ = static_cast<std::uint32_t>(p_);
         char c = t_[p_];
         switch (c) {
@@ -227,7 +231,7 @@ private:
                 if (stack_.size() >= kMaxDepth)
                     return fail(p_, "nested deeper than " + std::to_string(kMaxDepth) + " levels");
                 v.type_ = c == '{' ? JsonValue::Type::Object : JsonValue::Type::Array;
-                stack_.push_back({v.type_, nodes_.push(v)});
+                stack_.push_back({v.type_, nodes_.commit()});
                 ++p_;
                 return true;
             case '"':
@@ -253,7 +257,7 @@ private:
                 }
                 return fail(p_, "expected a value but found " + found());
         }
-        nodes_.push(v);
+        nodes_.commit();
         return true;
     }
 
