@@ -64,6 +64,25 @@ const unsigned char* plainRunEnd(const unsigned char* p, const unsigned char* en
     while (p < end && !kStringStop[*p]) ++p;
     return p;
 }
+
+// The first byte in [p, end) that is not a space, or end. Indentation is
+// most of a pretty-printed text, so runs are skipped eight bytes at a time:
+// a lane that is not a space is non-zero after the xor, and the lowest such
+// lane is the first one.
+const char* spaceRunEnd(const char* p, const char* end) {
+    if constexpr (std::endian::native == std::endian::little) {
+        constexpr std::uint64_t kSpaces = 0x2020202020202020ull;
+        while (end - p >= 8) {
+            std::uint64_t x;
+            std::memcpy(&x, p, 8);
+            const std::uint64_t other = x ^ kSpaces;
+            if (other) return p + std::countr_zero(other) / 8;
+            p += 8;
+        }
+    }
+    while (p < end && *p == ' ') ++p;
+    return p;
+}
 }  // namespace
 
 // The values of the tree, written once each in text order. Grows by
@@ -141,11 +160,20 @@ private:
 
     bool at(char c) const { return p_ < t_.size() && t_[p_] == c; }
 
-    // Most calls find a token right away; the loop is for the rest.
+    // Most calls find a token right away or after one space (": ", ", ");
+    // the loop is for the rest.
+    static bool spaceOrSlash(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '/'; }
+
     [[gnu::always_inline]] bool skipSpace() {
-        if (p_ < t_.size()) {
-            char c = t_[p_];
-            if (c != ' ' && c != '\n' && c != '\t' && c != '\r' && c != '/') return true;
+        const std::size_t n = t_.size();
+        if (p_ < n) {
+            const char* s = t_.data();
+            char c = s[p_];
+            if (!spaceOrSlash(c)) return true;
+            if (c == ' ' && p_ + 1 < n && !spaceOrSlash(s[p_ + 1])) {
+                ++p_;
+                return true;
+            }
         }
         return skipSpaceSlow();
     }
@@ -155,7 +183,11 @@ private:
         const char* end = t_.data() + t_.size();
         while (p < end) {
             char c = *p;
-            if (c == ' ' || c == '\n' || c == '\t' || c == '\r') {
+            if (c == ' ') {
+                p = spaceRunEnd(p, end);
+                continue;
+            }
+            if (c == '\n' || c == '\t' || c == '\r') {
                 ++p;
                 continue;
             }

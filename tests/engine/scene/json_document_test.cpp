@@ -131,6 +131,30 @@ TEST(JsonDocument, StringsEndWhereTheirQuoteEscapeOrControlCharacterFalls) {
     EXPECT_EQ(doc.root()[0].asString(), " !#[]~\x7f\xff\x80 ");
 }
 
+TEST(JsonDocument, SpaceRunsOfAnyLengthEndAtTheNextTokenOrLineBreak) {
+    for (std::size_t n = 0; n <= 20; ++n) {
+        const std::string sp(n, ' ');
+        const std::string text = sp + "{" + sp + "\"a\"" + sp + ":" + sp + "[" + sp + "1" + sp + "," + sp + "\n" + sp +
+                                 "\t" + sp + "22" + sp + "]" + sp + "// c" + sp + "\n" + sp + "}" + sp;
+        JsonDocument doc;
+        SceneError error;
+        ASSERT_TRUE(doc.parse(text, error)) << n << ": " << error.text();
+        const JsonValue& a = *doc.root().find("a");
+        ASSERT_EQ(a.size(), 2u);
+        EXPECT_EQ(a[0].asInteger(), 1);
+        EXPECT_EQ(a[1].asInteger(), 22);
+        EXPECT_EQ(a[1].offset(), text.find("22")) << n;
+        EXPECT_EQ(doc.lineOf(a[1]), 2) << n;
+        for (const std::string& tail : std::vector<std::string>{"x", "/x", "\n" + sp + "/x"}) {
+            JsonDocument bad;
+            EXPECT_FALSE(bad.parse(text + tail, error)) << n;
+            EXPECT_EQ(error.line, tail[0] == '\n' ? 4 : 3) << n << ": " << error.text();
+            EXPECT_NE(error.message.find(tail == "x" ? "after the end" : "unexpected '/'"), std::string::npos)
+                << error.message;
+        }
+    }
+}
+
 struct Malformed {
     const char* text;
     int line;
