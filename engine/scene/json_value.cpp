@@ -195,10 +195,10 @@ private:
             p_ = static_cast<std::size_t>(p - t_.data());
             if (p + 1 < end && p[1] == '/') {
                 auto next = t_.find('\n', p_ + 2);
-                p = next == std::string::npos ? end : t_.data() + next + 1;
+                p = next == std::string_view::npos ? end : t_.data() + next + 1;
             } else if (p + 1 < end && p[1] == '*') {
                 auto close = t_.find("*/", p_ + 2);
-                if (close == std::string::npos) return fail(p_, "a /* comment is never closed");
+                if (close == std::string_view::npos) return fail(p_, "a /* comment is never closed");
                 p = t_.data() + close + 2;
             } else {
                 return fail(p_, "unexpected '/' (comments are // or /* */)");
@@ -550,7 +550,7 @@ private:
     }
 
     JsonTree& tree_;
-    const std::string& t_;
+    const std::string_view t_;  // the tree's text, held by value so its start and size are one load away
     std::size_t p_ = 0;
     std::vector<Open> stack_;
     NodeBuffer nodes_;  // becomes the tree
