@@ -70,7 +70,7 @@ void KLVGameController::Aiming(KLVPlayer* player) {
     }
 
     keepOnScreen(player->aimPosition, width, height);
-    player->crosshair->transform().setPosition(player->aimPosition);
+    player->crosshairMove.move(player->crosshair->transform(), player->aimPosition);
 
     const float freeLookAngle = currentWaypoint ? currentWaypoint->freeLook : 0;
     if (player2Object || width <= 0 || height <= 0) {

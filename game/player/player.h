@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/core.h"
+#include "game/player/steady_move.h"
 
 namespace Kelvane::Engine {
 class AudioClip;
@@ -52,6 +53,7 @@ public:
     std::string nextWeaponButton = "Mouse ScrollWheel";
     bool usingMouse = false;
     Engine::Vec3 aimPosition{0, 0, 0};
+    SteadyMove crosshairMove;  // the crosshair kept at aimPosition
     Engine::Vec2 freeLookDirection{0, 0};
     Engine::Vec3 currentRecoil{0, 0, 0};
     float hurtTime = 1;
