@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <utility>
 
 #include "engine/math/math.h"
 
@@ -20,7 +22,7 @@ void Input::setMap(InputMap map) {
     map_ = std::move(map);
     named_.assign(map_.inputs().size(), NamedState{});
     compileMap();
-    for (FoundName& f : found_) f = {};
+    for (auto& ways : found_) ways[0] = ways[1] = {};
 }
 
 unsigned Input::addEdges(const ButtonBinding& b) {
@@ -416,15 +418,57 @@ void Input::updateNamed(const InputDef& def, CompiledInput& c, NamedState& s, fl
 
 // ---- reading ------------------------------------------------------------------------
 
+// Loads only bytes of the name: for 8 to 24 bytes the first eight, the
+// next eight (above 16) and the last eight; for 4 to 7 the first and the
+// last four; below that each byte.
+[[gnu::always_inline]] inline Input::NameWords Input::wordsOf(std::string_view name) {
+    const char* p = name.data();
+    const std::size_t n = name.size();
+    NameWords w;
+    if (n >= 8) {
+        std::memcpy(&w.head, p, 8);
+        if (n > 16) std::memcpy(&w.middle, p + 8, 8);
+        std::memcpy(&w.tail, p + n - 8, 8);
+    } else if (n >= 4) {
+        std::uint32_t head = 0, tail = 0;
+        std::memcpy(&head, p, 4);
+        std::memcpy(&tail, p + n - 4, 4);
+        w.head = head;
+        w.tail = tail;
+    } else if (n > 0) {
+        const auto byte = [&](std::size_t i) { return static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])); };
+        w.head = byte(0) | byte(n / 2) << 8 | byte(n - 1) << 16;
+    }
+    return w;
+}
+
+[[gnu::always_inline]] inline bool Input::FoundName::holds(std::string_view name, bool worded,
+                                                           const InputMap& map) const {
+    if (!data || data != name.data() || size != name.size()) return false;
+    return worded ? words == wordsOf(name) : map.inputs()[index].name == name;
+}
+
 std::size_t Input::indexOf(std::string_view name) const {
-    const auto& inputs = map_.inputs();
     const std::uint64_t where = (reinterpret_cast<std::uintptr_t>(name.data()) ^ name.size()) * 0x9E3779B97F4A7C15u;
-    FoundName& f = found_[where >> 56];
-    if (f.data == name.data() && f.size == name.size() && f.index < inputs.size() && inputs[f.index].name == name)
-        return f.index;
+    FoundName(&ways)[2] = found_[where >> 57];
+    const bool worded = name.size() <= kWordedName;
+    if (ways[0].holds(name, worded, map_)) [[likely]]
+        return ways[0].index;
+    return indexOfFoundElsewhere(name, ways);
+}
+
+// The second way, then the map; what is found goes first.
+std::size_t Input::indexOfFoundElsewhere(std::string_view name, FoundName (&ways)[2]) const {
+    const bool worded = name.size() <= kWordedName;
+    if (ways[1].holds(name, worded, map_)) {
+        std::swap(ways[0], ways[1]);
+        return ways[0].index;
+    }
+    const auto& inputs = map_.inputs();
     for (std::size_t i = 0; i < inputs.size(); ++i)
         if (inputs[i].name == name) {
-            f = {name.data(), name.size(), i};
+            ways[1] = ways[0];
+            ways[0] = {name.data(), name.size(), worded ? wordsOf(name) : NameWords{}, i};
             return i;
         }
     return kNotFound;

@@ -125,12 +125,23 @@ private:
     // found at rest is looked at again only once a kind it reads changed.
     static constexpr unsigned kKeys = 1, kMouseButtons = 2, kMotion = 4, kPads = 8, kScript = 16;
     static constexpr int kKindCount = 5;
-    // The last place a name was found, by where its text lies (callers
-    // mostly pass the same literals); a hit is confirmed by comparing names.
+    // The last places names were found, by where their text lies (callers
+    // mostly pass the same literals or settings). A hit is confirmed by the
+    // text itself: a name of up to 24 bytes by three words that together
+    // cover all of it (NameWords), a longer one by comparing it with the
+    // map's.
+    struct NameWords {
+        std::uint64_t head = 0, middle = 0, tail = 0;
+        bool operator==(const NameWords&) const = default;
+    };
+    static constexpr std::size_t kWordedName = 24;
+    static NameWords wordsOf(std::string_view name);
     struct FoundName {
         const char* data = nullptr;
         std::size_t size = 0;
+        NameWords words;
         std::size_t index = 0;
+        bool holds(std::string_view name, bool worded, const InputMap& map) const;
     };
 
     void compileMap();
@@ -147,6 +158,7 @@ private:
     float padValue(int pad, PadAxis axis) const;
     // The place of a name in the map (the first input of that name), or kNotFound.
     std::size_t indexOf(std::string_view name) const;
+    [[gnu::noinline]] std::size_t indexOfFoundElsewhere(std::string_view name, FoundName (&ways)[2]) const;
     static constexpr std::size_t kNotFound = static_cast<std::size_t>(-1);
     const NamedState* state(std::string_view name) const;
     NamedState* namedForEvent(Name name);
@@ -165,7 +177,9 @@ private:
     std::vector<std::uint64_t> awake_;
     std::vector<std::uint64_t> restless_;
     std::vector<std::uint64_t> readers_[kKindCount];
-    mutable FoundName found_[256];  // by the top eight bits of a hash
+    // Two ways for each of 128 hashes of where a text lies, the one found
+    // last first.
+    mutable FoundName found_[128][2];
     std::vector<InputSource*> sources_;
     std::vector<InputEvent> posted_;
     std::vector<InputEvent> events_;  // reused every frame

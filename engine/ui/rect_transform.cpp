@@ -175,28 +175,38 @@ bool RectTransform::containsScreenPoint(Vec2 point) const { return quadContains(
 bool RectTransform::containsScreenPointIn(Vec2 point, CornersKey key) const {
     key.placement = transform().worldChangeStamp();
     if (!kept_.kept || !(kept_.key == key)) {
-        kept_.corners = worldCorners();
+        kept_.quad = ScreenQuad::of(worldCorners());
         key.placement = transform().worldChangeStamp();  // as synced
         kept_.key = key;
         kept_.kept = true;
     }
-    return quadContains(kept_.corners, point);
+    return kept_.quad.contains(point);
 }
 
 bool RectTransform::quadContains(const std::array<Vec3, 4>& corners, Vec2 point) {
-    Vec2 q[4];
-    for (int i = 0; i < 4; ++i) q[i] = {corners[i].x, corners[i].y};
-    auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
-    // A rectangle squashed to a line or a point covers nothing.
-    float area = cross(q[2] - q[0], q[3] - q[1]);
-    if (std::abs(area) < 1e-6f) return false;
-    // Inside a convex quad: on the same side of every edge, either winding
-    // (a negative scale mirrors it).
+    return ScreenQuad::of(corners).contains(point);
+}
+
+RectTransform::ScreenQuad RectTransform::ScreenQuad::of(const std::array<Vec3, 4>& corners) {
+    ScreenQuad quad;
+    for (int i = 0; i < 4; ++i) quad.corner[i] = {corners[i].x, corners[i].y};
+    for (int i = 0; i < 4; ++i) quad.edge[i] = quad.corner[(i + 1) % 4] - quad.corner[i];
+    const auto cross = [](Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; };
+    const float area = cross(quad.corner[2] - quad.corner[0], quad.corner[3] - quad.corner[1]);
+    quad.flat = std::abs(area) < 1e-6f;
+    return quad;
+}
+
+// A flat quad covers nothing. Otherwise a point is inside when it lies on the
+// same side of every edge, either winding (a negative scale mirrors it).
+bool RectTransform::ScreenQuad::contains(Vec2 point) const {
+    if (flat) return false;
     bool anyPositive = false, anyNegative = false;
     for (int i = 0; i < 4; ++i) {
-        float side = cross(q[(i + 1) % 4] - q[i], point - q[i]);
-        if (side > 0) anyPositive = true;
-        if (side < 0) anyNegative = true;
+        const Vec2 d = point - corner[i];
+        const float side = edge[i].x * d.y - edge[i].y * d.x;
+        anyPositive |= side > 0;
+        anyNegative |= side < 0;
     }
     return !(anyPositive && anyNegative);
 }

@@ -103,11 +103,21 @@ private:
         float scale = 0;
         bool operator==(const CornersKey&) const = default;
     };
-    // The corners last worked out, kept for as long as their key holds (the
-    // pointer test asks every frame). A copied element works them out anew.
+    // A quad's corners on the screen and its edges, worked out once for the
+    // points tested against it.
+    struct ScreenQuad {
+        Vec2 corner[4];
+        Vec2 edge[4];  // from each corner to the next
+        bool flat;     // squashed to a line or a point
+        static ScreenQuad of(const std::array<Vec3, 4>& corners);
+        bool contains(Vec2 point) const;
+    };
+    // The quad of the corners last worked out, kept for as long as their key
+    // holds (the pointer test asks every frame). A copied element works it
+    // out anew.
     struct KeptCorners {
         CornersKey key;
-        std::array<Vec3, 4> corners{};
+        ScreenQuad quad{};
         bool kept = false;
         KeptCorners() = default;
         KeptCorners(const KeptCorners&) {}

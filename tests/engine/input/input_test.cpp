@@ -307,6 +307,57 @@ TEST_F(InputTest, ANameReadsTheInputItNamesNowWhereverItsTextLies) {
     EXPECT_FALSE(input.hasInput("Horizontal"));
 }
 
+// The same holds for names of every length, whichever byte of the text
+// changes: a name held and a name of the same length that differs in one byte
+// are told apart in turn from the same place.
+TEST_F(InputTest, ATextChangedInOneByteInPlaceReadsTheInputItNamesNow) {
+    useScript("{\"frame\": 1, \"keyDown\": \"left ctrl\"}\n");
+    for (std::size_t length : {1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 24}) {
+        const std::string held(length, 'a');
+        InputMap map;
+        map.set({.name = held, .buttons = {ButtonBinding::ofKey(Key::LeftCtrl)}});
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string other = held;
+            other[at] = 'b';
+            map.set({.name = other});
+        }
+        input.setMap(map);
+        driver.step();
+        std::string text = held;
+        const char* place = text.data();
+        for (std::size_t at = 0; at < length; ++at) {
+            SCOPED_TRACE("length " + std::to_string(length) + ", byte " + std::to_string(at));
+            EXPECT_TRUE(input.buttonHeld(text));
+            text[at] = 'b';
+            EXPECT_FALSE(input.buttonHeld(text));
+            text[at] = 'a';
+            EXPECT_TRUE(input.buttonHeld(text));
+        }
+        ASSERT_EQ(text.data(), place);
+    }
+    EXPECT_EQ(world.log().count(LogLevel::Error), 0u);
+}
+
+// More names than places kept for them, read in turn from texts of their
+// own, each read the input it names.
+TEST_F(InputTest, ManyNamesReadInTurnEachReadTheirOwnInput) {
+    useScript("{\"frame\": 1, \"keyDown\": \"left ctrl\"}\n");
+    InputMap map;
+    std::vector<std::string> names;
+    for (int i = 0; i < 600; ++i) {
+        names.push_back("Input " + std::to_string(i));
+        InputDef def{.name = names.back()};
+        if (i % 3 == 0) def.buttons = {ButtonBinding::ofKey(Key::LeftCtrl)};
+        map.set(def);
+    }
+    input.setMap(map);
+    driver.step();
+    int wrong = 0;
+    for (int pass = 0; pass < 3; ++pass)
+        for (std::size_t i = 0; i < names.size(); i += pass + 1) wrong += input.buttonHeld(names[i]) != (i % 3 == 0);
+    EXPECT_EQ(wrong, 0);
+}
+
 // Names left at rest for frames wake at the first frame anything they read
 // moves, whatever device it is, and settle back when it stops.
 TEST_F(InputTest, InputsAtRestFollowTheFirstChangeOfEveryDevice) {
