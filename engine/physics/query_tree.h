@@ -287,17 +287,23 @@ void QueryTree::walkFour(const RaySetup& ray, float reach, Visit& visit) {
 #endif
             if (hits != 0) {
                 // Every child met waits, farthest first for the ray's octant,
-                // and the top one is looked at next. Lanes not met are
-                // written too but left above the top: no branch depends on
-                // which or how many were met. (With none met, the branch
-                // straight to the next waiting one is cheaper on small trees.)
+                // and the top one is looked at next: its code is taken from
+                // the node, not read back from the stack, so that its fetch
+                // need not wait for the stores. Lanes not met are written too
+                // but left above the top: no branch depends on which or how
+                // many were met. (With none met, the branch straight to the
+                // next waiting one is cheaper on small trees.)
                 const unsigned order = node.order[ray.octant];
+                unsigned nearest = 0;
                 for (int j = 0; j < kWidth; ++j) {
                     const unsigned k = (order >> (2 * j)) & 3u;
                     stack[top] = {node.child[k], near[k]};
-                    top += static_cast<int>((hits >> k) & 1u);
+                    const unsigned met = (hits >> k) & 1u;
+                    nearest = met ? k : nearest;
+                    top += static_cast<int>(met);
                 }
-                code = stack[--top].code;
+                --top;
+                code = node.child[nearest];
                 continue;
             }
         }
@@ -348,12 +354,16 @@ __attribute__((target("avx2"))) void QueryTree::walkEight(const RaySetup& ray, f
                 alignas(32) float near[kWidth];
                 _mm256_store_ps(near, in);
                 const unsigned order = node.order[ray.octant];
+                unsigned nearest = 0;
                 for (int j = 0; j < kWidth; ++j) {
                     const unsigned k = (order >> (3 * j)) & 7u;
                     stack[top] = {node.child[k], near[k]};
-                    top += static_cast<int>((hits >> k) & 1u);
+                    const unsigned met = (hits >> k) & 1u;
+                    nearest = met ? k : nearest;
+                    top += static_cast<int>(met);
                 }
-                code = stack[--top].code;
+                --top;
+                code = node.child[nearest];
                 continue;
             }
         }
