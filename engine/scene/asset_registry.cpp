@@ -10,11 +10,6 @@ namespace Kelvane::Engine {
 
 namespace {
 
-// Two workers: the models and music of a level are a handful of files, and
-// the machine is shared with the program's own thread and the physics module
-// loading beside it.
-constexpr unsigned kAheadWorkers = 2;
-
 // The key of a cached asset: its type and its normalised path ("a/./b.png"
 // and "a/b.png" are one asset).
 std::pair<std::string, std::string> cacheKey(std::string_view type, std::string_view path) {

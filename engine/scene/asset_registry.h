@@ -36,6 +36,11 @@ namespace Kelvane::Engine {
 
 class AssetRegistry {
 public:
+    // The threads that load ahead. Two: the models and music of a level are a
+    // handful of files, and the machine is shared with the program's own
+    // thread and the physics module loading beside it.
+    static constexpr unsigned kAheadWorkers = 2;
+
     using Loader = std::function<std::shared_ptr<Asset>(const std::filesystem::path& file, std::string& error)>;
     using PartLoader =
         std::function<std::shared_ptr<Asset>(std::string_view filePath, std::string_view part, std::string& error)>;

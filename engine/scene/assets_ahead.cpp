@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "engine/core/spare_threads.h"
+
 namespace Kelvane::Engine {
 
 AssetsAhead::AssetsAhead(unsigned workers) : maxWorkers_(workers) {}
@@ -38,7 +40,7 @@ void AssetsAhead::run(std::function<void()> task) {
 
 void AssetsAhead::startWorkers() {
     try {
-        while (workers_.size() < maxWorkers_) workers_.emplace_back([this] { work(); });
+        while (workers_.size() < maxWorkers_) workers_.push_back(SpareThreads::start([this] { work(); }));
     } catch (const std::system_error&) {
         // No more threads to be had: what is not started is loaded when asked for.
         maxWorkers_ = static_cast<unsigned>(workers_.size());
