@@ -74,8 +74,8 @@ bool namesTheField(const char* keyClose, const char* valueOpen) {
 
 }  // namespace
 
-std::vector<AheadFile> aheadFilesNamed(std::string_view text) {
-    std::vector<AheadFile> files;
+void forEachAheadFileNamed(std::string_view text, const std::function<void(const AheadFile&)>& each) {
+    std::vector<AheadFile> found;
     const char* const to = text.data() + text.size();
     std::string_view previous;  // the string before, and where it closed
     const char* previousClose = nullptr;
@@ -93,16 +93,21 @@ std::vector<AheadFile> aheadFilesNamed(std::string_view text) {
         const char* type = aheadType(file);
         if (type == Engine::Sprite::kAssetType && underTexture) type = Engine::Texture::kAssetType;
         const AheadFile named{file, type};
-        if (std::find(files.begin(), files.end(), named) == files.end()) files.push_back(named);
+        if (std::find(found.begin(), found.end(), named) != found.end()) continue;
+        found.push_back(named);
+        each(named);
     }
+}
+
+std::vector<AheadFile> aheadFilesNamed(std::string_view text) {
+    std::vector<AheadFile> files;
+    forEachAheadFileNamed(text, [&](const AheadFile& f) { files.push_back(f); });
     return files;
 }
 
 void loadSceneAssetsAhead(const std::filesystem::path& sceneFile, Engine::AssetRegistry& assets) {
-    assets.loadAheadNamedIn(sceneFile, [](std::string_view text) {
-        std::vector<std::pair<std::string, std::string>> named;
-        for (const AheadFile& f : aheadFilesNamed(text)) named.emplace_back(f.type, f.path);
-        return named;
+    assets.loadAheadNamedIn(sceneFile, [](std::string_view text, const Engine::AssetRegistry::AheadFound& found) {
+        forEachAheadFileNamed(text, [&](const AheadFile& f) { found(f.type, f.path); });
     });
 }
 

@@ -1,7 +1,9 @@
 #include "engine/scene/asset_registry.h"
 
-#include <fstream>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/scene/authored_file.h"
 #include "engine/scene/content_path.h"
@@ -21,16 +23,52 @@ std::string aheadKey(const std::pair<std::string, std::string>& key) { return ke
 // Files larger than this are not read to find what to load ahead.
 constexpr std::uintmax_t kLargestNamingFile = std::uintmax_t{64} << 20;
 
-// The whole of a regular file of at most kLargestNamingFile bytes.
-bool readSmallFile(const std::filesystem::path& file, std::string& text) {
-    std::error_code ec;
-    if (!whyNotARegularFile(file).empty()) return false;
-    const std::uintmax_t size = std::filesystem::file_size(file, ec);
-    if (ec || size > kLargestNamingFile) return false;
-    std::ifstream in(file, std::ios::binary);
-    text.resize(static_cast<std::size_t>(size));
-    return static_cast<bool>(in.read(text.data(), static_cast<std::streamsize>(size)));
-}
+// The whole of a regular file of at most kLargestNamingFile bytes, mapped
+// rather than copied: it is scanned once, on a worker that starts while
+// libraries load on another thread, and each page of a fresh copy would
+// fault in on its own, waiting on the memory map lock the loader holds.
+class MappedText {
+public:
+    explicit MappedText(const std::filesystem::path& file) {
+        if (!whyNotARegularFile(file).empty()) return;
+        // Non-blocking, so a file swapped for a pipe after the check cannot hang the open.
+        const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) &&
+            static_cast<std::uintmax_t>(st.st_size) <= kLargestNamingFile) {
+            size_ = static_cast<std::size_t>(st.st_size);
+            if (size_ == 0) {
+                ok_ = true;
+            } else {
+                void* at = ::mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | kPopulate, fd, 0);
+                if (at != MAP_FAILED) {
+                    data_ = static_cast<const char*>(at);
+                    ok_ = true;
+                }
+            }
+        }
+        ::close(fd);
+    }
+    ~MappedText() {
+        if (data_) ::munmap(const_cast<char*>(data_), size_);
+    }
+    MappedText(const MappedText&) = delete;
+    MappedText& operator=(const MappedText&) = delete;
+
+    bool ok() const { return ok_; }
+    std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+
+private:
+#ifdef MAP_POPULATE
+    static constexpr int kPopulate = MAP_POPULATE;  // all pages in one call
+#else
+    static constexpr int kPopulate = 0;
+#endif
+    const char* data_ = nullptr;
+    std::size_t size_ = 0;
+    bool ok_ = false;
+};
 
 }  // namespace
 
@@ -64,16 +102,16 @@ void AssetRegistry::loadAheadNamedIn(std::filesystem::path file, AheadNames name
     // asset found cached by then is simply loaded ahead for nothing.
     ahead_->run([ahead = ahead_.get(), loaders = loaders_, root = contentRoot_, file = std::move(file),
                  namedIn = std::move(namedIn)] {
-        std::string text;
-        if (!readSmallFile(file, text)) return;
-        for (const auto& [type, path] : namedIn(text)) {
+        const MappedText mapped(file);
+        if (!mapped.ok()) return;
+        namedIn(mapped.text(), [&](std::string_view type, std::string_view path) {
             auto loader = loaders.find(type);
-            if (loader == loaders.end() || path.find('#') != std::string::npos) continue;
+            if (loader == loaders.end() || path.find('#') != std::string_view::npos) return;
             std::string error;
             std::filesystem::path full = contentPath(root, path, error);
-            if (full.empty() || !whyNotARegularFile(full).empty()) continue;
+            if (full.empty() || !whyNotARegularFile(full).empty()) return;
             ahead->add(aheadKey(cacheKey(type, path)), loader->second, std::move(full));
-        }
+        });
     });
 }
 

@@ -74,11 +74,15 @@ public:
     // run beside the program, may be asked for (models, sounds). A path that
     // cannot be loaded is left for load() to refuse as it would.
     void loadAhead(std::string_view type, std::string_view path);
-    // The assets a file's text names, as (type, path); see loadAheadNamedIn.
-    using AheadNames = std::function<std::vector<std::pair<std::string, std::string>>(std::string_view text)>;
+    // Where the assets a file's text names are told, as (type, path).
+    using AheadFound = std::function<void(std::string_view type, std::string_view path)>;
+    // Tells `found` each asset a file's text names; see loadAheadNamedIn.
+    using AheadNames = std::function<void(std::string_view text, const AheadFound& found)>;
     // Reads `file` (a scene, say) on a worker thread and loads ahead, as
-    // loadAhead does, each asset `namedIn` finds in its text. The caller
-    // goes on at once; a file that cannot be read gives nothing to load.
+    // loadAhead does, each asset `namedIn` finds in its text, as soon as it
+    // is found (the other workers start on it while the text is still
+    // read). The caller goes on at once; a file that cannot be read gives
+    // nothing to load.
     void loadAheadNamedIn(std::filesystem::path file, AheadNames namedIn);
 
     // The full file path for an authored path, or an empty path and a reason

@@ -78,7 +78,12 @@ TEST(SceneAssetsAhead, ModelsAndLongSoundsNamedByTheSceneAreLoadedAheadAsTheyWou
     // Each read once, on a worker, and taken by the loads.
     std::sort(asked.begin(), asked.end());
     EXPECT_EQ(asked, (std::vector<std::string>{"audio music.ogg", "model a.glb", "model b.gltf"}));
-    loadSceneAssetsAhead(content / "no_such_level.json", assets);  // nothing to load ahead, nothing said
+    // Nothing to load ahead, nothing said: no file, a folder, an empty file.
+    std::ofstream(content / "empty.json").flush();
+    for (const char* none : {"no_such_level.json", "models", "empty.json"})
+        loadSceneAssetsAhead(content / none, assets);
+    assets.clear();  // waits for what the workers were given
+    EXPECT_EQ(asked.size(), 3u);
 }
 
 }  // namespace
