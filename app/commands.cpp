@@ -1,6 +1,10 @@
 #include "app/commands.h"
 
 #include <exception>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
 
 #include "app/headless_run.h"
 #include "app/input_recorder.h"
@@ -26,28 +30,52 @@ RuntimeOptions runtimeOptions(const Options& options) {
 
 Runtime makeRuntime(const Options& options) { return Runtime(runtimeOptions(options)); }
 
-int finishRun(const Options& options, HeadlessRun& run, std::ostream& out, std::ostream& err) {
+// Joins a thread when it goes out of scope.
+struct JoinedAtEnd {
+    std::thread thread;
+    ~JoinedAtEnd() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+// Ends the run on a thread of its own: freeing the world and joining its
+// loaders then overlaps writing the outputs, which mostly waits on the disk.
+// It is not seen: ending a run prints nothing and writes no file.
+std::thread endAside(std::unique_ptr<HeadlessRun> run) {
+    try {
+        return std::thread([r = std::move(run)]() mutable { r.reset(); });
+    } catch (const std::system_error&) {
+        return {};  // no thread: the run has ended here
+    }
+}
+
+// Writes what was asked from the world as the run left it.
+int finishRun(const Options& options, std::unique_ptr<HeadlessRun> run, std::ostream& out, std::ostream& err) {
+    std::optional<nlohmann::json> report;
+    std::optional<nlohmann::json> dump;
+    if (options.run.report) report = buildReport(run->world(), run->summary());
+    if (options.run.dump) dump = run->runtime().sceneFiles().dump();
+    JoinedAtEnd ending;
+    if (report || dump) ending.thread = endAside(std::move(run));
     bool ok = true;
-    if (options.run.report)
-        ok &= writeJsonOutput(buildReport(run.world(), run.summary()), *options.run.report, "the report", out, err);
-    if (options.run.dump)
-        ok &= writeJsonOutput(run.runtime().sceneFiles().dump(), *options.run.dump, "the dump", out, err);
+    if (report) ok &= writeJsonOutput(*report, *options.run.report, "the report", out, err);
+    if (dump) ok &= writeJsonOutput(*dump, *options.run.dump, "the dump", out, err);
     return ok ? 0 : 1;
 }
 
 // Runs the scene headless to its end and writes what was asked; `progress`
 // (may be null) is where the run prints its progress.
 int runHeadless(const Options& options, std::ostream* progress, std::ostream& out, std::ostream& err) {
-    HeadlessRun run(options, progress);
+    auto run = std::make_unique<HeadlessRun>(options, progress);
     std::string error;
-    bool started = run.start(error);
-    if (run.hasRuntime()) warnAboutInputMap(run.runtime(), err);
+    bool started = run->start(error);
+    if (run->hasRuntime()) warnAboutInputMap(run->runtime(), err);
     if (!started) {
         err << "kelvane: " << error << "\n";
         return 1;
     }
-    run.run();
-    return finishRun(options, run, out, err);
+    run->run();
+    return finishRun(options, std::move(run), out, err);
 }
 
 // A recorded script carries its session's seed, screen, frame time and
