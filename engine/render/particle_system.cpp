@@ -110,13 +110,16 @@ void ParticleSystem::emit(int count) {
 
 void ParticleSystem::simulate(float seconds) {
     if (!(seconds > 0)) return;
-    const Vec3 gravity = kGravity * gravityModifier;
+    // One pass moves each particle and keeps the ones still alive, in order.
+    const Vec3 pull = kGravity * gravityModifier * seconds;
+    std::size_t kept = 0;
     for (Particle& p : particles_) {
         p.age += seconds;
-        p.velocity += gravity * seconds;
+        p.velocity += pull;
         p.position += p.velocity * seconds;
+        if (!(p.age >= p.lifetime)) particles_[kept++] = p;
     }
-    std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
+    particles_.resize(kept);
     if (!emitting_) return;
     const float cycle = std::max(duration, 1e-3f);
     cycleTime_ += seconds;

@@ -58,6 +58,9 @@ public:
     // only canvases that take the pointer. A canvas changing its render mode
     // marks the list changed.
     const std::vector<std::size_t>& screenCanvases(const World& world);
+    // The same as the canvasesInOrder just called left it, for a caller that
+    // holds its list (nothing ran in between).
+    const std::vector<std::size_t>& screenCanvasesOfList() const { return screenCanvases_; }
     // The first active, enabled event system in scene order, or null.
     EventSystem* firstEventSystem(const World& world);
 

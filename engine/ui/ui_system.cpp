@@ -49,7 +49,7 @@ void forEachCanvasInDrawOrder(const World& world, F&& visit, bool screenOnly = f
         InterfaceRegistry& registry = ui->registry();
         const CanvasList& canvases = registry.canvasesInOrder(world);
         if (screenOnly) {
-            const std::vector<std::size_t>& screen = registry.screenCanvases(world);
+            const std::vector<std::size_t>& screen = registry.screenCanvasesOfList();
             for (std::size_t i = 0; i < screen.size(); ++i)
                 if (Canvas* c = canvases.at(screen[i]); drawnAsRoot(c) && c->isScreenSpace()) visit(*c);
             return;
@@ -203,7 +203,7 @@ void UiSystem::layoutEveryCanvas(World& world, InterfaceRegistry& registry, cons
 // placement with no world-space canvas of the list on it any more (one
 // turned off since, or switched to screen space) is no longer followed.
 void UiSystem::layoutChangedCanvases(World& world, InterfaceRegistry& registry, const CanvasList& canvases) {
-    const std::vector<std::size_t>& screen = registry.screenCanvases(world);
+    const std::vector<std::size_t>& screen = registry.screenCanvasesOfList();
     for (std::size_t i = 0; i < screen.size(); ++i)
         if (Canvas* c = canvases.at(screen[i])) layoutIfNeeded(*c);
     std::vector<Transform*>& changed = registry.laidOut().changed;

@@ -43,6 +43,31 @@ TEST_F(ParticleSystemTest, BurstAtStartLivesItsLifetimeInScaledTime) {
     }
 }
 
+// Of a burst with lifetimes spread out, those still younger than their
+// lifetime are kept, in the order they were made.
+TEST_F(ParticleSystemTest, ParticlesOutlivingTheirLifetimeLeaveAndTheRestKeepTheirOrder) {
+    ParticleSystem& p = make();
+    p.bursts = {{0, 40}};
+    p.startLifetime = {0.05f, 0.5f};
+    p.play();
+    std::vector<float> lifetimes;
+    for (const Particle& q : p.particles()) lifetimes.push_back(q.lifetime);
+    float age = 0;
+    int partly = 0;  // frames with some gone and some left
+    for (int frame = 1; frame <= 40; ++frame) {
+        world.step(kFrame);
+        age += world.time().deltaTime();
+        std::vector<float> alive, expected;
+        for (const Particle& q : p.particles()) alive.push_back(q.lifetime);
+        for (float lifetime : lifetimes)
+            if (age < lifetime) expected.push_back(lifetime);
+        EXPECT_EQ(alive, expected) << "frame " << frame;
+        partly += !alive.empty() && alive.size() < lifetimes.size();
+    }
+    EXPECT_GT(partly, 10);
+    EXPECT_TRUE(p.particles().empty());
+}
+
 TEST_F(ParticleSystemTest, ParticlesMoveStartingAtTheEmitterAndFallWithGravity) {
     ParticleSystem& p = make();
     p.bursts = {{0, 20}};
