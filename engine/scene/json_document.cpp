@@ -33,14 +33,15 @@ SceneError JsonDocument::errorAt(const JsonValue* value, std::string object, std
     return {file, value ? lineOf(*value) : 0, std::move(object), std::move(field), std::move(message)};
 }
 
-bool readJsonDocument(const std::filesystem::path& path, JsonDocument& doc, SceneError& error) {
+bool readJsonDocument(const std::filesystem::path& path, JsonDocument& doc, SceneError& error, std::string buffer) {
     doc.file = path.generic_string();
-    std::string text, why;
-    if (!readAuthoredFile(path, text, why)) {
+    std::string why;
+    if (!readAuthoredFile(path, buffer, why)) {
         error = {doc.file, 0, "", "", "cannot read the file: it " + why};
         return false;
     }
-    return doc.parse(std::move(text), error);
+    if (buffer.capacity() / 4 > buffer.size()) buffer.shrink_to_fit();  // an earlier, far larger text's room
+    return doc.parse(std::move(buffer), error);
 }
 
 }  // namespace Kelvane::Engine

@@ -25,6 +25,13 @@ public:
 
     // On malformed text: false, with the error (file, line, what is wrong).
     bool parse(std::string text, SceneError& error);
+    // Buffers of an earlier document for the next parse (see JsonTree).
+    void reuse(std::unique_ptr<JsonValue[]> nodes, std::size_t capacity) { tree_.reuse(std::move(nodes), capacity); }
+    // Empties the document, handing over its buffers.
+    JsonStorage release() {
+        lineStarts_.clear();
+        return tree_.release();
+    }
     const JsonValue& root() const { return tree_.root(); }
     const std::string& text() const { return tree_.text(); }
     // After a failed parse: the byte where the problem is.
@@ -43,6 +50,7 @@ private:
 };
 
 // Reads and parses a file; the document's name becomes the path as given.
-bool readJsonDocument(const std::filesystem::path& path, JsonDocument& doc, SceneError& error);
+// The text is read into `buffer` (an earlier text's, to reuse its room).
+bool readJsonDocument(const std::filesystem::path& path, JsonDocument& doc, SceneError& error, std::string buffer = {});
 
 }  // namespace Kelvane::Engine

@@ -97,6 +97,18 @@ struct NodeBuffer {
         // build's standard library lacks).
         items.reset(new JsonValue[capacity]);
     }
+    // An earlier tree's array when it has room for n values and is not far
+    // larger (a huge text's array is let go for a small text).
+    void reserve(std::size_t n, std::unique_ptr<JsonValue[]>& spare, std::size_t spareCapacity) {
+        n = std::max(n, std::size_t{64});
+        if (spare && spareCapacity >= n && spareCapacity / 4 <= n) {
+            items = std::move(spare);
+            capacity = spareCapacity;
+        } else {
+            spare.reset();
+            reserve(n);
+        }
+    }
     // The next value, cleared, to be written in place and then kept with
     // commit(). (A value made on the stack and copied in is read back whole
     // just after its parts were written, which stalls the copy.)
@@ -120,7 +132,8 @@ public:
     JsonParser(JsonTree& tree) : tree_(tree), t_(tree.text_) {
         // Scene text has a value or key every few bytes; a good guess saves
         // growing (and copying) while parsing.
-        nodes_.reserve(t_.size() / 5);
+        nodes_.reserve(t_.size() / 5, tree.spare_, tree.spareCapacity_);
+        tree.spareCapacity_ = 0;
     }
 
     bool run(std::string& error, std::size_t& errorOffset) {
@@ -131,6 +144,7 @@ public:
             return false;
         }
         tree_.nodes_ = std::move(nodes_.items);
+        tree_.capacity_ = nodes_.capacity;
         tree_.count_ = nodes_.size;
         return true;
     }
@@ -562,6 +576,7 @@ private:
 bool JsonTree::parse(std::string text, std::string& error, std::size_t& errorOffset) {
     text_ = std::move(text);
     nodes_.reset();
+    capacity_ = 0;
     count_ = 0;
     decoded_.clear();
     if (!JsonParser(*this).run(error, errorOffset)) {
@@ -570,6 +585,15 @@ bool JsonTree::parse(std::string text, std::string& error, std::size_t& errorOff
         return false;
     }
     return true;
+}
+
+JsonStorage JsonTree::release() {
+    JsonStorage storage{std::move(text_), std::move(nodes_), capacity_};
+    text_.clear();
+    capacity_ = 0;
+    count_ = 0;
+    decoded_.clear();
+    return storage;
 }
 
 bool JsonTree::owns(const JsonValue& v) const {

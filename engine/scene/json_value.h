@@ -122,6 +122,14 @@ private:
 inline std::string_view JsonMember::key() const { return pair[0].asString(); }
 inline const JsonValue& JsonMember::value() const { return pair[1]; }
 
+// The buffers a parsed tree is held in: handed on from one tree to the next,
+// so that a loader parsing scene after scene reuses them.
+struct JsonStorage {
+    std::string text;
+    std::unique_ptr<JsonValue[]> nodes;
+    std::size_t capacity = 0;  // values the nodes array has room for
+};
+
 // Owns the values of one parsed text. Values point into the text and into
 // this tree, so neither may move: both are held in place.
 class JsonTree {
@@ -132,6 +140,14 @@ public:
 
     // False with a message and the byte where the problem is.
     bool parse(std::string text, std::string& error, std::size_t& errorOffset);
+    // The next parse writes its values into this array when it has room for
+    // them and is not four times more than the text needs.
+    void reuse(std::unique_ptr<JsonValue[]> nodes, std::size_t capacity) {
+        spare_ = std::move(nodes);
+        spareCapacity_ = spare_ ? capacity : 0;
+    }
+    // Empties the tree, handing over its buffers.
+    JsonStorage release();
     const JsonValue& root() const { return count_ == 0 ? null_ : nodes_[0]; }
     const std::string& text() const { return text_; }
     // Whether the value is part of this tree.
@@ -141,7 +157,10 @@ private:
     friend class JsonParser;
     std::string text_;
     std::unique_ptr<JsonValue[]> nodes_;
+    std::size_t capacity_ = 0;
     std::size_t count_ = 0;
+    std::unique_ptr<JsonValue[]> spare_;
+    std::size_t spareCapacity_ = 0;
     std::deque<std::string> decoded_;  // strings with escapes, decoded
     JsonValue null_{};
 };

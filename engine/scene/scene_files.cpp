@@ -50,35 +50,62 @@ SceneErrors SceneFiles::loadScene(std::string_view name) {
         return errors;
     }
     JsonDocument doc;
+    JsonStorage buffers = takeBuffers();
+    doc.reuse(std::move(buffers.nodes), buffers.capacity);
     SceneError readError;
-    if (!readJsonDocument(path, doc, readError)) {
+    if (!readJsonDocument(path, doc, readError, std::move(buffers.text))) {
         readError.message = "scene \"" + std::string(name) + "\": " + readError.message;
         logAll({readError});
         return {readError};
     }
-    return replaceScene(doc, std::string(name));
+    SceneErrors errors = replaceScene(doc, std::string(name));
+    keepBuffers(doc);
+    return errors;
 }
 
 SceneErrors SceneFiles::loadFile(const std::filesystem::path& file) {
     JsonDocument doc;
+    JsonStorage buffers = takeBuffers();
+    doc.reuse(std::move(buffers.nodes), buffers.capacity);
     SceneError readError;
-    if (!readJsonDocument(file, doc, readError)) {
+    if (!readJsonDocument(file, doc, readError, std::move(buffers.text))) {
         logAll({readError});
         return {readError};
     }
     std::filesystem::path relative = file.lexically_normal().lexically_relative(contentRoot().lexically_normal());
     std::string name = sceneList_.nameOf(relative.generic_string());
-    return replaceScene(doc, name.empty() ? file.stem().string() : name);
+    SceneErrors errors = replaceScene(doc, name.empty() ? file.stem().string() : name);
+    keepBuffers(doc);
+    return errors;
 }
 
-SceneErrors SceneFiles::loadText(std::string text, std::string file, std::string sceneName) {
+SceneErrors SceneFiles::loadText(std::string_view text, std::string file, std::string sceneName) {
     JsonDocument doc(std::move(file));
+    JsonStorage buffers = takeBuffers();
+    doc.reuse(std::move(buffers.nodes), buffers.capacity);
+    if (buffers.text.capacity() / 4 > text.size())
+        buffers.text = std::string(text);
+    else
+        buffers.text.assign(text);
     SceneError parseError;
-    if (!doc.parse(std::move(text), parseError)) {
+    if (!doc.parse(std::move(buffers.text), parseError)) {
         logAll({parseError});
         return {parseError};
     }
-    return replaceScene(doc, std::move(sceneName));
+    SceneErrors errors = replaceScene(doc, std::move(sceneName));
+    keepBuffers(doc);
+    return errors;
+}
+
+JsonStorage SceneFiles::takeBuffers() {
+    if (!kept_) return {};
+    JsonStorage buffers = std::move(*kept_);
+    kept_.reset();
+    return buffers;
+}
+
+void SceneFiles::keepBuffers(JsonDocument& doc) {
+    if (!kept_) kept_ = doc.release();  // else a nested load's are kept
 }
 
 SceneErrors SceneFiles::replaceScene(const JsonDocument& doc, std::string sceneName) {

@@ -14,6 +14,7 @@
 // written to the world's log and returned. The file format is described in
 // docs/scene-format.md.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +56,7 @@ public:
     // the file's name in the scene list, or else the file's stem.
     SceneErrors loadFile(const std::filesystem::path& file);
     // The same for text in memory; `file` only names it in errors.
-    SceneErrors loadText(std::string text, std::string file, std::string sceneName);
+    SceneErrors loadText(std::string_view text, std::string file, std::string sceneName);
     // Every error of a scene file and of the templates it uses, read into a
     // scratch world: nothing in this world changes. Warnings (text that is
     // not valid UTF-8, and the checks' own) are marked as such.
@@ -79,6 +80,15 @@ public:
 
 private:
     SceneErrors replaceScene(const JsonDocument& doc, std::string sceneName);
+    // The text and value buffers of the last load, taken by the next one
+    // (a load run from a hook during a load makes its own) and given back
+    // after it. Each is at most what the last scene needed and is let go by a
+    // load that needs less than a quarter of it, so a large level's buffers
+    // are held while it is the scene and until a smaller one loads. Making
+    // them anew for each load of a large scene cost more than the parse
+    // (the system hands fresh pages to each, one fault per page).
+    JsonStorage takeBuffers();
+    void keepBuffers(JsonDocument& doc);
     SceneErrors checkDocument(const JsonDocument& doc);
     void logAll(const SceneErrors& errors);
 
@@ -86,6 +96,7 @@ private:
     AssetRegistry& assets_;
     SceneList sceneList_;
     TemplateLibrary templates_;
+    std::optional<JsonStorage> kept_;
 };
 
 // Makes World::loadScene and World::loadSceneNow load by name through the

@@ -45,6 +45,40 @@ TEST(JsonDocument, ReadsValuesAndTheLineOfEach) {
     EXPECT_EQ(doc.lineOf(other.root()), 0);
 }
 
+// A loader hands one document's buffers to the next: the values of the new
+// text are its own, and an array far larger than a text needs is let go.
+TEST(JsonDocument, ReusedBuffersHoldOnlyTheNextTextsValues) {
+    auto numbers = [](int count, int first) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i) text += (i ? "," : "") + std::to_string(first + i);
+        return text + "]";
+    };
+    SceneError error;
+    JsonDocument first;
+    ASSERT_TRUE(first.parse(numbers(2000, 0), error));
+    JsonStorage kept = first.release();
+    EXPECT_TRUE(first.root().isNull());
+    const JsonValue* array = kept.nodes.get();
+    const std::size_t room = kept.capacity;
+
+    JsonDocument second;
+    second.reuse(std::move(kept.nodes), kept.capacity);
+    kept.text.assign(numbers(1900, 5000));
+    ASSERT_TRUE(second.parse(std::move(kept.text), error));
+    EXPECT_EQ(&second.root(), array);  // the same array, written anew
+    ASSERT_EQ(second.root().size(), 1900u);
+    EXPECT_EQ(second.root()[0].asInteger(), 5000);
+    EXPECT_EQ(second.root()[1899].asInteger(), 6899);
+    kept = second.release();
+    EXPECT_EQ(kept.capacity, room);
+
+    JsonDocument small;
+    small.reuse(std::move(kept.nodes), kept.capacity);
+    ASSERT_TRUE(small.parse("[7]", error));
+    EXPECT_EQ(small.root()[0].asInteger(), 7);
+    EXPECT_LT(small.release().capacity, room);
+}
+
 // Every number reads as the nearest double, bit for bit what reading its
 // text alone gives: short ones, long ones, ones at the edges of exact
 // arithmetic (2^53, 10^22), with exponents, negative zero, and a spread of

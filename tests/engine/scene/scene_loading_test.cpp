@@ -168,6 +168,38 @@ TEST_F(SceneLoading, TemplatesSurviveSceneLoads) {
     EXPECT_EQ(everything().prefab.get(), turret);
 }
 
+// Loads reuse the text and value buffers of the one before; each scene is
+// still exactly its own text, whatever came before it and however large.
+TEST_F(SceneLoading, EachLoadBuildsItsOwnTextWhateverWasLoadedBefore) {
+    auto rows = [](const char* name, int count) {
+        std::string text = R"({"objects": [)";
+        for (int i = 0; i < count; ++i)
+            text += std::string(i ? "," : "") + R"({"name": ")" + name + std::to_string(i) + R"(", "position": [)" +
+                    std::to_string(i) + ", 0, 0]}";
+        return text + "]}";
+    };
+    struct Load {
+        const char* scene;  // by name, or else text of `count` objects named `prefix`N
+        const char* prefix;
+        int count;
+    };
+    const Load loads[] = {{nullptr, "Big", 400}, {nullptr, "Few", 3},   {"Level", nullptr, 0},
+                          {nullptr, "Big", 400}, {nullptr, "Mid", 350}, {"Other", nullptr, 0}};
+    for (const Load& load : loads) {
+        SCOPED_TRACE(load.scene ? load.scene : load.prefix);
+        if (load.scene) {
+            ASSERT_EQ(describe(files.loadScene(load.scene)), "");
+            EXPECT_NE(world.find(std::string_view(load.scene) == "Level" ? "Player" : "Other"), nullptr);
+            continue;
+        }
+        ASSERT_EQ(describe(files.loadText(rows(load.prefix, load.count), "rows.json", "Rows")), "");
+        ASSERT_EQ(world.rootObjects().size(), static_cast<std::size_t>(load.count));
+        GameObject* last = world.find(load.prefix + std::to_string(load.count - 1));
+        ASSERT_NE(last, nullptr);
+        EXPECT_FLOAT_EQ(last->transform().localPosition().x, static_cast<float>(load.count - 1));
+    }
+}
+
 TEST_F(SceneLoading, ByNameTakesEffectAtTheEndOfTheFrameAndKeepsKeptObjects) {
     registerSceneLoader(world, files);
     ASSERT_TRUE(world.loadSceneNow("Level"));
