@@ -189,20 +189,23 @@ std::shared_ptr<Asset> AssetRegistry::loadOnce(std::string_view type, std::strin
         error = "no loader for asset type \"" + std::string(type) + "\"";
         return nullptr;
     }
-    std::filesystem::path file = resolve(path, error);
-    if (file.empty()) return nullptr;
-    if (std::string why = whyNotARegularFile(file); !why.empty()) {
-        error = why == "does not exist"
-                    ? "missing asset \"" + std::string(path) + "\" (no file " + file.generic_string() + ")"
-                    : "asset \"" + std::string(path) + "\": " + file.generic_string() + " " + why;
-        return nullptr;
-    }
     std::string reason;
     std::shared_ptr<Asset> asset;
+    // Work loaded ahead was queued only for a path that resolved to a
+    // regular file, checked as below when it was queued; its result stands
+    // for the file as it was then.
     if (std::optional<AssetsAhead::Result> ahead = ahead_ ? ahead_->take(aheadKey(key)) : std::nullopt) {
         asset = std::move(ahead->asset);
         reason = std::move(ahead->reason);
     } else {
+        std::filesystem::path file = resolve(path, error);
+        if (file.empty()) return nullptr;
+        if (std::string why = whyNotARegularFile(file); !why.empty()) {
+            error = why == "does not exist"
+                        ? "missing asset \"" + std::string(path) + "\" (no file " + file.generic_string() + ")"
+                        : "asset \"" + std::string(path) + "\": " + file.generic_string() + " " + why;
+            return nullptr;
+        }
         asset = loader->second(file, reason);
     }
     if (!asset) {
