@@ -1,10 +1,17 @@
 #include "engine/scene/assets_ahead.h"
 
+#include <chrono>
 #include <system_error>
 
 #include "engine/core/spare_threads.h"
 
 namespace Kelvane::Engine {
+
+namespace {
+
+constexpr std::chrono::microseconds kLookBeforeSleeping{500};
+
+}  // namespace
 
 AssetsAhead::AssetsAhead(unsigned workers) : maxWorkers_(workers) {}
 
@@ -20,8 +27,11 @@ AssetsAhead::~AssetsAhead() {
 
 void AssetsAhead::add(const std::string& key, Load load, std::filesystem::path file) {
     std::lock_guard lock(mutex_);
-    if (stopping_ || !jobs_.emplace(key, std::make_shared<Job>(Job{{}, std::move(load), std::move(file)})).second)
-        return;
+    if (stopping_ || jobs_.count(key)) return;
+    auto job = std::make_shared<Job>();
+    job->load = std::move(load);
+    job->file = std::move(file);
+    jobs_.emplace(key, std::move(job));
     queue_.push_back(key);
     startWorkers();
     changed_.notify_one();
@@ -32,7 +42,9 @@ void AssetsAhead::run(std::function<void()> task) {
     if (stopping_) return;
     // A key no asset has: those hold their type's name and a NUL first.
     std::string key = "\n" + std::to_string(tasks_++);
-    jobs_.emplace(key, std::make_shared<Job>(Job{std::move(task), {}, {}}));
+    auto job = std::make_shared<Job>();
+    job->task = std::move(task);
+    jobs_.emplace(key, std::move(job));
     queue_.push_back(std::move(key));
     startWorkers();
     changed_.notify_one();
@@ -54,7 +66,17 @@ std::optional<AssetsAhead::Result> AssetsAhead::take(const std::string& key) {
     std::shared_ptr<Job> job = it->second;
     jobs_.erase(it);
     if (!job->started) return std::nullopt;  // its queue entry finds no job and is passed over
-    changed_.wait(lock, [&] { return job->done; });
+    if (!job->done) {
+        // A job being loaded is mostly close to its end by the time it is
+        // asked for: looking again for a while costs less than being woken,
+        // which on a busy machine can take longer than the rest of the job.
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kLookBeforeSleeping;
+        while (!job->done.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until)
+            std::this_thread::yield();
+        lock.lock();
+    }
+    changed_.wait(lock, [&] { return job->done.load(); });
     return std::move(job->result);
 }
 

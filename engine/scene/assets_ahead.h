@@ -6,6 +6,7 @@
 // file gives the same asset or the same reason, so nothing changes but when
 // the work is done. A result not yet started is given back to the caller to
 // load itself rather than waited for.
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
@@ -54,7 +55,7 @@ private:
         Load load;
         std::filesystem::path file;
         bool started = false;
-        bool done = false;
+        std::atomic<bool> done{false};  // set with the lock held, looked at without it too
         Result result;
     };
     void startWorkers();  // with the lock held

@@ -38,8 +38,10 @@ protected:
     AssetsAheadTest() {
         assets.registerLoader(ThreadPicture::kAssetType, [this](const std::filesystem::path& file, std::string& e) {
             // Files named slow*.pic hold their worker until let go.
-            if (file.filename().string().starts_with("slow"))
+            if (file.filename().string().starts_with("slow")) {
+                ++held;
                 while (holdSlow) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
             ++calls;
             return loadThreadPicture(file, e);
         });
@@ -56,6 +58,7 @@ protected:
 
     std::atomic<int> calls{0};
     std::atomic<bool> holdSlow{false};
+    std::atomic<int> held{0};  // slow loads begun
 };
 
 TEST_F(AssetsAheadTest, ALoadTakesWhatWasLoadedAheadAndGivesWhatLoadingThenWould) {
@@ -111,6 +114,26 @@ TEST_F(AssetsAheadTest, WhatNoWorkerHasStartedIsLoadedByTheCallerAndClearForgets
     ASSERT_NE(slow, nullptr) << error;
     EXPECT_EQ(slow->madeOn, std::this_thread::get_id());
     EXPECT_EQ(calls, 4);
+}
+
+TEST_F(AssetsAheadTest, ALoadOfWhatAWorkerIsLoadingWaitsForItsResultRatherThanLoadingAgain) {
+    write("pictures/slow.pic", "slow");
+    holdSlow = true;
+    assets.loadAhead(ThreadPicture::kAssetType, "pictures/slow.pic");
+    for (int i = 0; i < 5000 && held == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(held, 1);
+    // Let go well after the load has begun to wait: first looking, then asleep.
+    std::thread release([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        holdSlow = false;
+    });
+    std::string error;
+    auto slow = assets.load<ThreadPicture>("pictures/slow.pic", error);
+    release.join();
+    ASSERT_NE(slow, nullptr) << error;
+    EXPECT_NE(slow->madeOn, std::this_thread::get_id());
+    EXPECT_EQ(slow->contents, "slow");
+    EXPECT_EQ(calls, 1);
 }
 
 TEST_F(AssetsAheadTest, ARegistryGoneWhileItsWorkersLoadWaitsForThemAndDropsWhatWaits) {
