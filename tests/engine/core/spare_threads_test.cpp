@@ -23,7 +23,8 @@ long threadsNow() {
 
 // Threads that have ended may linger in the list for a moment after a join.
 void expectThreadsSoon(long expected) {
-    for (int i = 0; i < 2000 && threadsNow() != expected; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (int i = 0; i < 2000 && threadsNow() != expected; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(threadsNow(), expected);
 }
 
