@@ -8,6 +8,10 @@
 #include <functional>
 #include <limits>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/scene/number_chars.h"
 
 namespace Kelvane::Engine {
@@ -81,6 +85,37 @@ const char* spaceRunEnd(const char* p, const char* end) {
         }
     }
     while (p < end && *p == ' ') ++p;
+    return p;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+
+// The first byte in [p, end) that is not a space, tab or line break, or end.
+// A line break and the next line's indentation are one run: with SSE2, 16
+// bytes are looked at a time.
+[[gnu::noinline]] const char* blankRunEnd(const char* p, const char* end) {
+#if defined(__SSE2__)
+    const __m128i space = _mm_set1_epi8(' ');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    while (end - p >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const __m128i blank = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, space), _mm_cmpeq_epi8(x, lineFeed)),
+                                           _mm_or_si128(_mm_cmpeq_epi8(x, tab), _mm_cmpeq_epi8(x, carriageReturn)));
+        const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(blank)) & 0xffffu;
+        if (other) return p + std::countr_zero(other);
+        p += 16;
+    }
+#endif
+    while (p < end) {
+        if (*p == ' ')
+            p = spaceRunEnd(p, end);
+        else if (isBlank(*p))
+            ++p;
+        else
+            break;
+    }
     return p;
 }
 }  // namespace
@@ -188,6 +223,9 @@ private:
                 ++p_;
                 return true;
             }
+            // A line break and indentation: a small call; comments take the long way.
+            p_ = static_cast<std::size_t>(blankRunEnd(s + p_, s + n) - s);
+            if (p_ == n || s[p_] != '/') return true;
         }
         return skipSpaceSlow();
     }
@@ -195,17 +233,8 @@ private:
     bool skipSpaceSlow() {
         const char* p = t_.data() + p_;
         const char* end = t_.data() + t_.size();
-        while (p < end) {
-            char c = *p;
-            if (c == ' ') {
-                p = spaceRunEnd(p, end);
-                continue;
-            }
-            if (c == '\n' || c == '\t' || c == '\r') {
-                ++p;
-                continue;
-            }
-            if (c != '/') break;
+        while ((p = blankRunEnd(p, end)) < end) {
+            if (*p != '/') break;
             p_ = static_cast<std::size_t>(p - t_.data());
             if (p + 1 < end && p[1] == '/') {
                 auto next = t_.find('\n', p_ + 2);
