@@ -9,7 +9,8 @@ constexpr int kBins = 12;
 
 Bounds emptyBounds() { return {Vec3(kFar), Vec3(-kFar)}; }
 
-void grow(Bounds& b, const Bounds& by) {
+// Inlined: the build calls it several times per box and level.
+[[gnu::always_inline]] inline void grow(Bounds& b, const Bounds& by) {
     b.lo = glm::min(b.lo, by.lo);
     b.hi = glm::max(b.hi, by.hi);
 }
@@ -157,6 +158,7 @@ void QueryTree::rebuild() {
     slots.clear();
     slots.reserve(live_);
     centres_.resize(bounds_.size());
+    binOf_.resize(bounds_.size());
     for (std::uint32_t s = 0; s < bounds_.size(); ++s) {
         leafOf_[s] = itemAt_[s] = kNone;
         if (!used_[s]) continue;
@@ -219,6 +221,7 @@ void QueryTree::build(std::uint32_t node, std::uint32_t* begin, std::uint32_t* e
         for (Bounds& b : binBounds) b = emptyBounds();
         for (const std::uint32_t* s = begin; s != end; ++s) {
             const int bin = binOf(*s);
+            binOf_[*s] = static_cast<std::uint8_t>(bin);  // for the partition below
             grow(binBounds[bin], bounds_[*s]);
             ++binCount[bin];
         }
@@ -245,7 +248,7 @@ void QueryTree::build(std::uint32_t node, std::uint32_t* begin, std::uint32_t* e
                 split = i;
             }
         }
-        if (split >= 0) middle = std::partition(begin, end, [&](std::uint32_t s) { return binOf(s) <= split; });
+        if (split >= 0) middle = std::partition(begin, end, [&](std::uint32_t s) { return binOf_[s] <= split; });
     }
     if (!middle) {  // the centres coincide (or fall in one bin): halve the list
         middle = begin + count / 2;
@@ -311,6 +314,13 @@ void QueryTree::setLane(Wide<W>& w, std::uint32_t k, const Node& n) {
 
 template <int W>
 void QueryTree::setOrder(Wide<W>& w, const std::uint32_t* lanes, int used) {
+    // Per lane and axis, twice its centre: the keys below are these summed
+    // with the octant's signs.
+    float twice[W][3] = {};
+    for (int k = 0; k < used; ++k) {
+        const Node& n = nodes_[lanes[k]];
+        for (int a = 0; a < 3; ++a) twice[k][a] = n.lo[a] + n.hi[a];
+    }
     for (unsigned octant = 0; octant < 8; ++octant) {
         float key[W];
         int byKey[W];
@@ -318,9 +328,8 @@ void QueryTree::setOrder(Wide<W>& w, const std::uint32_t* lanes, int used) {
             byKey[k] = k;
             key[k] = -kFar;  // an unused lane: never met, so anywhere
             if (k >= used) continue;
-            const Node& n = nodes_[lanes[k]];
             key[k] = 0;
-            for (int a = 0; a < 3; ++a) key[k] += (octant >> a & 1u ? -1.0f : 1.0f) * (n.lo[a] + n.hi[a]);
+            for (int a = 0; a < 3; ++a) key[k] += (octant >> a & 1u ? -1.0f : 1.0f) * twice[k][a];
         }
         for (int i = 1; i < W; ++i)  // farthest first; equal keys keep lane order
             for (int j = i; j > 0 && key[byKey[j - 1]] < key[byKey[j]]; --j) std::swap(byKey[j - 1], byKey[j]);

@@ -143,6 +143,7 @@ private:
     std::vector<Wide8> wide8_;            // instead of wide_ when walked eight wide
     int width_ = 4;                       // of the nodes laid out
     std::vector<Vec3> centres_;           // scratch of the build
+    std::vector<std::uint8_t> binOf_;     // scratch of the build: per slot, its bin in the split at hand
     std::vector<std::uint32_t> slots_;    // scratch of the build: the live slots
     bool wideStale_ = false;
     bool batching_ = false;
