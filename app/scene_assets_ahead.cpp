@@ -34,6 +34,7 @@ const char* aheadType(std::string_view path) {
 }
 
 const char* find(const char* from, const char* to, char c) {
+    if (from == to) return nullptr;  // an empty text may have no bytes at all
     return static_cast<const char*>(std::memchr(from, c, static_cast<std::size_t>(to - from)));
 }
 

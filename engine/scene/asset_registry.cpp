@@ -57,7 +57,8 @@ public:
     MappedText& operator=(const MappedText&) = delete;
 
     bool ok() const { return ok_; }
-    std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(); }
+    // An empty file's text still points somewhere.
+    std::string_view text() const { return data_ ? std::string_view(data_, size_) : std::string_view(""); }
 
 private:
 #ifdef MAP_POPULATE
