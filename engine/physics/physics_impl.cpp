@@ -670,9 +670,9 @@ void PhysicsWorld::Impl::noteBearers(const Transform& t) {
 // A collider's world frame is worked out from its parent's, met on the way
 // down, rather than with walks up its parent chain. Subtrees without
 // colliders are passed over: their placements are read by nobody here.
+// Only called for placements that may hold colliders (mayHoldColliders).
 bool PhysicsWorld::Impl::syncTree(const Transform& t, bool moved, const FrameOnTheWay* parentFrame) {
     const bool reshaped = t.contentChangeStamp() > syncedUpTo;
-    if (!reshaped && !bearers.contains(&t)) return false;
     if (!moved && t.treeChangeStamp() <= syncedUpTo) return true;  // not reshaped either: a bearer
     moved = moved || t.changeStamp() > syncedUpTo;
     const FrameOnTheWay frame(t, parentFrame);

@@ -236,7 +236,7 @@ private:
     void syncStandalone(detail::ColliderProxy& p, const detail::FrameOnTheWay& frame);
     void syncMember(detail::ColliderProxy& p, bool force, const detail::FrameOnTheWay* frame = nullptr);
     // Whether a collider of this world is on or below `t`, as far as the
-    // walk and the set of bearers tell.
+    // walk and the set of bearers tell; for a `t` that mayHoldColliders.
     bool syncTree(const Transform& t, bool moved, const detail::FrameOnTheWay* parentFrame);
     bool shapeChanged(const detail::ColliderProxy& p) const;
     void pollShapes();

@@ -1,10 +1,13 @@
 #pragma once
 // A set of placements by address, for the physics sync's note of which
 // placements have a collider on or below them. Open addressing in a table
-// of a power of two entries: a look-up is a multiply, a shift and a compare
-// or two, and nothing is allocated while it does not grow. Entries are only
-// compared, never followed, so one left by a placement since destroyed is
-// harmless (the set answers "maybe" for it); clear() drops them all.
+// of a power of two entries, at most half of them used: a look-up is a
+// multiply, a shift and a compare or two, and nothing is allocated while it
+// does not grow. Most look-ups are of placements not in the set; with
+// linear probing they would probe about eight entries in a table three
+// quarters full, two or three in one half full. Entries are only compared,
+// never followed, so one left by a placement since destroyed is harmless
+// (the set answers "maybe" for it); clear() drops them all.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -26,7 +29,7 @@ public:
 
     // True when it was not in the set before.
     bool insert(const Transform* t) {
-        if ((size_ + 1) * 4 > slots_.size() * 3) grow();
+        if ((size_ + 1) * 2 > slots_.size()) grow();
         for (std::size_t i = home(t);; i = (i + 1) & mask()) {
             if (slots_[i] == t) return false;
             if (!slots_[i]) {
