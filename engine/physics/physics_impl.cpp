@@ -339,6 +339,7 @@ void PhysicsWorld::Impl::removeObject(ColliderProxy& p) {
         dynamics.removeCollisionObject(p.object.get());
     }
     p.objectInWorld = false;
+    unlistTrigger(p);
 }
 
 void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p, const Quat* worldRotation) {
@@ -375,6 +376,7 @@ void PhysicsWorld::Impl::placeStandalone(ColliderProxy& p, const Quat* worldRota
     // Asleep: the world then leaves its bounds alone until it is moved.
     p.object->forceActivationState(ISLAND_SLEEPING);
     p.objectInWorld = true;
+    listTrigger(p);
     p.joiningAt = joining.size();
     joining.push_back(&p);
 }

@@ -185,6 +185,23 @@ struct PhysicsWorld::Impl {
     std::vector<Overlap> stillInside;
     std::vector<const btCollisionObject*> movedObjects;
     std::vector<detail::ColliderProxy*> stillTriggers;
+    // Triggers whose object is in the world (or joining it), in no set
+    // order. While they are few, a moved collider's bounds are tested
+    // against each of them, which costs less than a walk of the broadphase.
+    std::vector<detail::ColliderProxy*> triggersInWorld;
+    void listTrigger(detail::ColliderProxy& p) {
+        if (!p.trigger || p.triggerAt != detail::ColliderProxy::kUnlisted) return;
+        p.triggerAt = triggersInWorld.size();
+        triggersInWorld.push_back(&p);
+    }
+    void unlistTrigger(detail::ColliderProxy& p) {
+        if (p.triggerAt == detail::ColliderProxy::kUnlisted) return;
+        triggersInWorld[p.triggerAt] = triggersInWorld.back();
+        triggersInWorld[p.triggerAt]->triggerAt = p.triggerAt;
+        triggersInWorld.pop_back();
+        p.triggerAt = detail::ColliderProxy::kUnlisted;
+    }
+    void findStillTriggers(const btCollisionObject& moved);
     std::vector<detail::ColliderProxy*> touching;
     void markMoved(detail::ColliderProxy& p) {
         markQueryStale(p);

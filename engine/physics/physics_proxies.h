@@ -73,6 +73,9 @@ struct ColliderProxy {
     // Its place in Impl::joining while its object waits to go into Bullet's
     // world (objectInWorld is already true then).
     std::size_t joiningAt = kUnlisted;
+    // Its place in Impl::triggersInWorld while it is a trigger with its
+    // object in the world.
+    std::size_t triggerAt = kUnlisted;
     // Its place among what rays can hit (QueryTree slot, or ~0 while rays
     // cannot hit it), and in Impl::queryStale while its entry there is due
     // to be brought up to date.

@@ -133,22 +133,9 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
     }
     std::sort(movedObjects.begin(), movedObjects.end());
     movedObjects.erase(std::unique(movedObjects.begin(), movedObjects.end()), movedObjects.end());
-    struct StillTriggers : btBroadphaseAabbCallback {
-        explicit StillTriggers(std::vector<ColliderProxy*>& into) : found(into) {}
-        std::vector<ColliderProxy*>& found;
-        bool process(const btBroadphaseProxy* proxy) override {
-            auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-            if (object->getUserIndex() != kColliderTag) return true;
-            auto* p = static_cast<ColliderProxy*>(object->getUserPointer());
-            if (p->trigger && p->objectInWorld && !p->moved) found.push_back(p);
-            return true;
-        }
-    } still(stillTriggers);
     for (const btCollisionObject* object : movedObjects) {
-        still.found.clear();
-        const btBroadphaseProxy* handle = object->getBroadphaseHandle();
-        broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, still);
-        for (ColliderProxy* t : still.found) overlapsOf(*t, object, found);
+        findStillTriggers(*object);
+        for (ColliderProxy* t : stillTriggers) overlapsOf(*t, object, found);
     }
     auto key = [](const Overlap& o) { return std::pair(o.trigger, o.other); };
     auto before = [&](const Overlap& a, const Overlap& b) { return key(a) < key(b); };
@@ -203,6 +190,37 @@ std::vector<PhysicsWorld::Impl::TriggerEntry> PhysicsWorld::Impl::detectTriggers
     removedIds.clear();
     removedInside = 0;
     return entries;
+}
+
+// The triggers that stood still and whose broadphase bounds meet a moved
+// object's, as a walk of the broadphase finds them: a leaf is reached
+// exactly when its own bounds meet the ones asked about.
+void PhysicsWorld::Impl::findStillTriggers(const btCollisionObject& moved) {
+    stillTriggers.clear();
+    auto still = [](const ColliderProxy& p) { return p.trigger && p.objectInWorld && !p.moved; };
+    const btBroadphaseProxy* handle = moved.getBroadphaseHandle();
+    constexpr std::size_t kFewTriggers = 32;
+    if (triggersInWorld.size() > kFewTriggers) {
+        struct StillTriggers : btBroadphaseAabbCallback {
+            StillTriggers(std::vector<ColliderProxy*>& into, decltype(still) test) : found(into), isStill(test) {}
+            std::vector<ColliderProxy*>& found;
+            decltype(still) isStill;
+            bool process(const btBroadphaseProxy* proxy) override {
+                auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+                if (object->getUserIndex() != kColliderTag) return true;
+                auto* p = static_cast<ColliderProxy*>(object->getUserPointer());
+                if (isStill(*p)) found.push_back(p);
+                return true;
+            }
+        } walk(stillTriggers, still);
+        broadphase.aabbTest(handle->m_aabbMin, handle->m_aabbMax, walk);
+        return;
+    }
+    const btDbvtVolume bounds = btDbvtVolume::FromMM(handle->m_aabbMin, handle->m_aabbMax);
+    for (ColliderProxy* p : triggersInWorld) {
+        const auto* leaf = static_cast<const btDbvtProxy*>(p->object->getBroadphaseHandle());
+        if (leaf && still(*p) && Intersect(leaf->leaf->volume, bounds)) stillTriggers.push_back(p);
+    }
 }
 
 // The colliders a trigger overlaps, those of `other` only when given.

@@ -150,5 +150,77 @@ TEST_F(Triggers, StandStillWhileTimeStandsStill) {
     EXPECT_EQ(entries(), 1u);
 }
 
+// A visitor walks along a row of triggers while some of them change what
+// they are. Rows of a few triggers and of many are both looked at, since a
+// moving collider meets the still triggers by different ways.
+class TriggerRows : public PhysicsFixture, public ::testing::WithParamInterface<int> {
+protected:
+    BoxCollider& trigger(const std::string& name, float x, bool isTrigger = true) {
+        BoxCollider& c = box(name, {x, 10, 0}, {2, 2, 2});
+        c.isTrigger = isTrigger;
+        probes.push_back(&c.gameObject().addComponent<TriggerProbe>());
+        return c;
+    }
+    // Walks the visitor from x `from` to `to` in steps of 1, a physics step each.
+    void walk(Collider& visitor, int from, int to) {
+        for (int x = from; x != to; x += from < to ? 1 : -1) {
+            visitor.transform().setPosition({static_cast<float>(x), 10, 0});
+            frames(1);
+        }
+    }
+    std::vector<std::size_t> entryCounts() const {
+        std::vector<std::size_t> counts;
+        for (const TriggerProbe* p : probes) counts.push_back(p->entered.size());
+        return counts;
+    }
+    std::vector<TriggerProbe*> probes;
+};
+
+TEST_P(TriggerRows, EveryTriggerPassedIsEnteredOnceAsTheRowChanges) {
+    const int count = GetParam();
+    std::vector<BoxCollider*> row;
+    for (int i = 0; i < count; ++i) row.push_back(&trigger("Trigger" + std::to_string(i), 4.0f * i));
+    const float end = 4.0f * count;
+    BoxCollider& late = trigger("LateTrigger", end + 4, false);
+    SphereCollider& visitor = ball("Visitor", {-4, 10, 0});
+    frames(1);
+    walk(visitor, -4, static_cast<int>(end) + 8);
+    std::vector<std::size_t> expected(probes.size(), 1);
+    expected[probes.size() - 1] = 0;  // still solid then
+    EXPECT_EQ(entryCounts(), expected);
+    for (std::size_t i = 0; i < probes.size(); ++i)
+        for (const Ref<Collider>& r : probes[i]->entered) EXPECT_EQ(r.get(), &visitor) << i;
+
+    // One turns solid, one is switched off, one leaves for good, a solid one
+    // becomes a trigger, and one more joins.
+    row[1]->isTrigger = false;
+    row[2]->setEnabled(false);
+    world.destroy(row[0]->gameObject());
+    probes[0] = nullptr;
+    late.isTrigger = true;
+    trigger("NewTrigger", -2);
+    frames(1);
+    walk(visitor, static_cast<int>(end) + 8, -6);
+    expected = std::vector<std::size_t>(probes.size(), 2);
+    expected[0] = 0;
+    expected[1] = expected[2] = 1;
+    expected[probes.size() - 2] = 1;  // the late trigger
+    expected[probes.size() - 1] = 1;  // the new one
+    probes.erase(probes.begin());
+    expected.erase(expected.begin());
+    EXPECT_EQ(entryCounts(), expected);
+
+    // Every other one of the rest is switched off (the many become few).
+    for (int i = 3; i < count; ++i)
+        if (i % 2) row[static_cast<std::size_t>(i)]->setEnabled(false);
+    walk(visitor, -6, static_cast<int>(end) + 8);
+    for (int i = 3; i < count; ++i)
+        if (i % 2 == 0) ++expected[static_cast<std::size_t>(i - 1)];
+    expected[probes.size() - 2] = expected[probes.size() - 1] = 2;
+    EXPECT_EQ(entryCounts(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(FewAndMany, TriggerRows, ::testing::Values(7, 40));
+
 }  // namespace
 }  // namespace Kelvane::Engine::PhysicsTest
