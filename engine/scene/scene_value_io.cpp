@@ -13,6 +13,11 @@
 namespace Kelvane::Engine::SceneJson {
 
 namespace {
+// Numbers up to half a step past the largest float round to it; that is
+// how the largest float itself comes back from its shortest text form.
+constexpr double kFloatLimit = 3.4028235677973366e38;  // (2 - 2^-24) * 2^127
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
+
 bool fail(std::string& error, const char* expected, const JsonValue& got) {
     error = std::string("expected ") + expected + ", got " + preview(got);
     return false;
@@ -24,6 +29,12 @@ bool readFloats(const JsonValue& v, float* out, std::size_t minCount, std::size_
     float values[4];
     std::size_t i = 0;
     for (const JsonValue& element : v) {
+        // A finite number within the float range, as readFloat reads it,
+        // without the call: nearly every element is one.
+        if (element.isNumber() && std::abs(element.asDouble()) <= kLargestFloat) {
+            values[i++] = static_cast<float>(element.asDouble());
+            continue;
+        }
         std::string reason;
         if (!readFloat(element, values[i], reason)) {
             error = "element " + std::to_string(i) + ": " + reason;
@@ -67,15 +78,11 @@ bool readFloat(const JsonValue& v, float& out, std::string& error) {
         error = "the number is not finite (" + preview(v) + ")";
         return false;
     }
-    // Numbers up to half a step past the largest float round to it; that is
-    // how the largest float itself comes back from its shortest text form.
-    constexpr double kFloatLimit = 3.4028235677973366e38;  // (2 - 2^-24) * 2^127
-    constexpr double kLargest = std::numeric_limits<float>::max();
     if (std::abs(d) >= kFloatLimit) {
         error = "number " + preview(v) + " is out of the 32-bit float range";
         return false;
     }
-    out = std::abs(d) > kLargest ? static_cast<float>(std::copysign(kLargest, d)) : static_cast<float>(d);
+    out = std::abs(d) > kLargestFloat ? static_cast<float>(std::copysign(kLargestFloat, d)) : static_cast<float>(d);
     return true;
 }
 

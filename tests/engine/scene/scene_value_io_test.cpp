@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 #include "engine/scene/scene_value_io.h"
@@ -36,6 +37,31 @@ TEST(SceneJsonFloats, NumbersPastTheFloatRangeAreRefused) {
         std::string error;
         EXPECT_FALSE(SceneJson::readFloat(p.value(), back, error)) << text;
         EXPECT_NE(error.find("out of the 32-bit float range"), std::string::npos) << error;
+    }
+}
+
+// Each element of a vector is read as readFloat reads a number alone: the
+// same value, or its reason for refusing with the element's place.
+TEST(SceneJsonFloats, VectorElementsAreReadAsSingleNumbersAre) {
+    for (const char* element :
+         {"0", "-7", "0.25", "-0.0", "1e-45", "3.4028234663852886e38", "3.4028235e38", "-3.40282356e38", "3.4028236e38",
+          "1e39", "123456789012345678901234567890", "true", "\"x\"", "null", "[1]"}) {
+        Parsed single(element);
+        float expected = -1;
+        std::string expectedError;
+        const bool expectedOk = SceneJson::readFloat(single.value(), expected, expectedError);
+
+        Parsed vector(std::string("[4, ") + element + ", 5]");
+        Vec3 read{-1, -1, -1};
+        std::string error;
+        ASSERT_EQ(SceneJson::readVec3(vector.value(), read, error), expectedOk) << element;
+        if (expectedOk) {
+            EXPECT_EQ(read, Vec3(4, expected, 5)) << element;
+            EXPECT_EQ(std::signbit(read.y), std::signbit(expected)) << element;
+        } else {
+            EXPECT_EQ(error, "element 1: " + expectedError);
+            EXPECT_EQ(read, Vec3(-1, -1, -1)) << "left as it was: " << element;
+        }
     }
 }
 
