@@ -15,7 +15,7 @@ namespace {
 // The key of a cached asset: its type and its normalised path ("a/./b.png"
 // and "a/b.png" are one asset).
 std::pair<std::string, std::string> cacheKey(std::string_view type, std::string_view path) {
-    return {std::string(type), std::filesystem::path(std::string(path)).lexically_normal().generic_string()};
+    return {std::string(type), lexicallyNormalText(path)};
 }
 
 std::string aheadKey(const std::pair<std::string, std::string>& key) { return key.first + '\0' + key.second; }

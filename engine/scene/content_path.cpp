@@ -30,7 +30,21 @@ bool isInside(const std::filesystem::path& inner, const std::filesystem::path& o
     return true;
 }
 
+// Relative, no part empty ("a//b", "a/") and none starting with '.' (which
+// covers "." and ".."): lexically_normal gives such a text back unchanged.
+bool plainlyNormal(std::string_view text) {
+    if (text.empty() || text.front() == '/' || text.front() == '.' || text.back() == '/') return false;
+    for (std::size_t slash = text.find('/'); slash != std::string_view::npos; slash = text.find('/', slash + 1))
+        if (text[slash + 1] == '/' || text[slash + 1] == '.') return false;
+    return true;
+}
+
 }  // namespace
+
+std::string lexicallyNormalText(std::string_view text) {
+    if (plainlyNormal(text)) return std::string(text);
+    return std::filesystem::path(std::string(text)).lexically_normal().generic_string();
+}
 
 std::filesystem::path normalContentPath(std::string_view relative, std::string& error) {
     std::string shown = "path \"" + shownPath(relative) + "\"";

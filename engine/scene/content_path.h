@@ -17,4 +17,9 @@ std::filesystem::path normalContentPath(std::string_view relative, std::string& 
 // "a/../b" is taken as "b"), or leads out of it through a symbolic link.
 std::filesystem::path contentPath(const std::filesystem::path& root, std::string_view relative, std::string& error);
 
+// The text of path(text).lexically_normal().generic_string(): "a/./b" as
+// "a/b". A text that is plainly normal already (relative, no part starting
+// with '.', no empty part) is taken as it is, without splitting it.
+std::string lexicallyNormalText(std::string_view text);
+
 }  // namespace Kelvane::Engine
