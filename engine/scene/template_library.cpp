@@ -13,7 +13,14 @@ std::filesystem::path TemplateLibrary::fileOf(std::string_view name, std::string
         error = "template name \"" + std::string(name) + "\" must be a plain name (no folders, not starting with '.')";
         return {};
     }
-    return assets_.contentRoot() / "templates" / (std::string(name) + ".json");
+    // root / "templates" / (name + ".json") as one text, made into a path
+    // once: a separator is put after the root only where operator/ puts one.
+    std::string text = assets_.contentRoot().native();
+    if (!text.empty() && text.back() != '/') text += '/';
+    text += "templates/";
+    text += name;
+    text += ".json";
+    return std::filesystem::path(std::move(text));
 }
 
 std::string TemplateLibrary::nameOf(const GameObject& root) const {
