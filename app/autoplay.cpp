@@ -55,7 +55,10 @@ private:
 
 }  // namespace
 
-// The lists it keeps, told of every component that becomes active.
+// The lists it keeps, told of every component that becomes active. A frame
+// in which nothing joined and nothing anywhere left (World::leaveCount) since
+// the lists were last brought up to date leaves them as they are, so it asks
+// none of them.
 struct Autoplay::Candidates : ActivationWatcher {
     mutable KeptColliders colliders;
     SceneMembers<KLVEnemy> enemies;
@@ -64,6 +67,9 @@ struct Autoplay::Candidates : ActivationWatcher {
     SceneMembers<KLVProjectile> projectiles;
     SceneMembers<KLVWaypointArrow> arrows;
     SceneMembers<KLVThrow> thrown;
+    bool joined = false;                // since the last update
+    const World* updatedFor = nullptr;  // the world of the last update
+    std::uint64_t leavesSeen = 0;       // World::leaveCount() before it
 
     void componentActivated(Component& c) override {
         if (auto* d = componentAs<KLVDestroyable>(&c)) {
@@ -77,9 +83,17 @@ struct Autoplay::Candidates : ActivationWatcher {
             arrows.join(*a);
         } else if (auto* t = componentAs<KLVThrow>(&c)) {
             thrown.join(*t);
+        } else {
+            return;
         }
+        joined = true;
     }
     void update(const World& world) {
+        const std::uint64_t leaves = World::leaveCount();
+        if (!joined && leaves == leavesSeen && updatedFor == &world) return;
+        joined = false;
+        updatedFor = &world;
+        leavesSeen = leaves;
         enemies.update(world);
         targets.update(world);
         pickups.update(world);

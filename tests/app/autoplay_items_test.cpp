@@ -16,6 +16,7 @@
 #include "game/flow/register_game_classes.h"
 #include "game/player/player.h"
 #include "game/targets/pickup.h"
+#include "game/targets/throw.h"
 #include "tests/app/program.h"
 
 namespace Kelvane::App {
@@ -128,6 +129,42 @@ TEST(AutoplayAim, FollowsEveryChangeToTheCollidersUnderATarget) {
             EXPECT_NEAR(autoplay.lastAim()->x, expected->x, 1.0f);
             EXPECT_NEAR(autoplay.lastAim()->y, expected->y, 1.0f);
         }
+    }
+}
+
+// While a thrown item is out the autoplay leaves the targets to it; it aims
+// at them again from the frame after the item is turned off or destroyed.
+TEST(AutoplayAim, LeavesTargetsAloneExactlyWhileAThrownItemIsOut) {
+    registerGameClasses();
+    AutoplayedItemsLevel level;
+    ASSERT_TRUE(level.load());
+    Runtime& runtime = level.runtime;
+    World& world = runtime.world();
+    world.find("Board2")->setActive(false);
+    GameObject& thrown = world.createObject("Thrown");
+    thrown.setActive(false);
+    thrown.addComponent<KLVThrow>();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool aimed;
+    };
+    const Case cases[] = {
+        {"no item out", [] {}, true},
+        {"an item thrown", [&] { thrown.setActive(true); }, false},
+        {"still out", [] {}, false},
+        {"it turned off", [&] { thrown.setActive(false); }, true},
+        {"out again", [&] { thrown.setActive(true); }, false},
+        {"its component turned off", [&] { thrown.getComponent<KLVThrow>()->setEnabled(false); }, true},
+        {"and on", [&] { thrown.getComponent<KLVThrow>()->setEnabled(true); }, false},
+        {"it destroyed", [&] { world.destroy(thrown); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.change();
+        runtime.driver().run(1);
+        runtime.driver().run(1);  // the autoplay reads the level before the frame's updates
+        EXPECT_EQ(level.autoplay.lastAim().has_value(), c.aimed);
     }
 }
 
