@@ -13,10 +13,31 @@ namespace {
 // Texts taken as they are and texts that need the full normalisation give
 // what std::filesystem gives.
 TEST(LexicallyNormalText, GivesWhatTheFileSystemLibraryGives) {
-    for (const char* text :
-         {"a", "pictures/a.png", "a/b.", "a.b/c..d", "a\\b", "a#b/c", "model.glb#mesh", "a b/c", "pictures/./a.png",
-          "pictures/../pictures/a.png", "a//b", "a/", "a/.", "a/..", ".", "..", "./a", "../a", ".hidden/a", "a/.b",
-          "/abs/a", "//a", "/", "a/b/../../..", ""}) {
+    for (const char* text : {"a",
+                             "pictures/a.png",
+                             "a/b.",
+                             "a.b/c..d",
+                             "a\\b",
+                             "a#b/c",
+                             "model.glb#mesh",
+                             "a b/c",
+                             "pictures/./a.png",
+                             "pictures/../pictures/a.png",
+                             "a//b",
+                             "a/",
+                             "a/.",
+                             "a/..",
+                             ".",
+                             "..",
+                             "./a",
+                             "../a",
+                             ".hidden/a",
+                             "a/.b",
+                             "/abs/a",
+                             "//a",
+                             "/",
+                             "a/b/../../..",
+                             ""}) {
         EXPECT_EQ(lexicallyNormalText(text), std::filesystem::path(text).lexically_normal().generic_string())
             << '"' << text << '"';
     }
