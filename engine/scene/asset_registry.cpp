@@ -71,6 +71,22 @@ private:
     bool ok_ = false;
 };
 
+// The loader of an asset worth loading ahead, with its file, or null for
+// what load() would refuse before its loader runs: a part of a file, a type
+// with no loader, a path that does not name a regular file (a named pipe
+// would hold a worker up).
+const AssetRegistry::Loader* aheadLoader(const std::map<std::string, AssetRegistry::Loader, std::less<>>& loaders,
+                                         const std::filesystem::path& root, std::string_view type,
+                                         std::string_view path, std::filesystem::path& file) {
+    if (path.find('#') != std::string_view::npos) return nullptr;
+    auto loader = loaders.find(type);
+    if (loader == loaders.end()) return nullptr;
+    std::string error;
+    file = contentPath(root, path, error);
+    if (file.empty() || !whyNotARegularFile(file).empty()) return nullptr;
+    return &loader->second;
+}
+
 }  // namespace
 
 AssetRegistry::AssetRegistry(std::filesystem::path contentRoot) : contentRoot_(std::move(contentRoot)) {}
@@ -82,18 +98,13 @@ void AssetRegistry::clear() {
 }
 
 void AssetRegistry::loadAhead(std::string_view type, std::string_view path) {
-    if (path.find('#') != std::string_view::npos) return;
     auto key = cacheKey(type, path);
     if (cache_.count(key)) return;
-    auto loader = loaders_.find(type);
-    if (loader == loaders_.end()) return;
-    std::string error;
-    std::filesystem::path file = resolve(path, error);
-    // What load() would refuse before its loader runs is not read here (a
-    // named pipe would hold a worker up).
-    if (file.empty() || !whyNotARegularFile(file).empty()) return;
+    std::filesystem::path file;
+    const Loader* loader = aheadLoader(loaders_, contentRoot_, type, path, file);
+    if (!loader) return;
     if (!ahead_) ahead_ = std::make_unique<AssetsAhead>(kAheadWorkers);
-    ahead_->add(aheadKey(key), loader->second, std::move(file));
+    ahead_->add(aheadKey(key), *loader, std::move(file));
 }
 
 void AssetRegistry::loadAheadNamedIn(std::filesystem::path file, AheadNames namedIn) {
@@ -106,12 +117,9 @@ void AssetRegistry::loadAheadNamedIn(std::filesystem::path file, AheadNames name
         const MappedText mapped(file);
         if (!mapped.ok()) return;
         namedIn(mapped.text(), [&](std::string_view type, std::string_view path) {
-            auto loader = loaders.find(type);
-            if (loader == loaders.end() || path.find('#') != std::string_view::npos) return;
-            std::string error;
-            std::filesystem::path full = contentPath(root, path, error);
-            if (full.empty() || !whyNotARegularFile(full).empty()) return;
-            ahead->add(aheadKey(cacheKey(type, path)), loader->second, std::move(full));
+            std::filesystem::path full;
+            if (const Loader* loader = aheadLoader(loaders, root, type, path, full))
+                ahead->add(aheadKey(cacheKey(type, path)), *loader, std::move(full));
         });
     });
 }

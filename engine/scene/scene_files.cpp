@@ -50,33 +50,25 @@ SceneErrors SceneFiles::loadScene(std::string_view name) {
         return errors;
     }
     JsonDocument doc;
-    JsonStorage buffers = takeBuffers();
-    doc.reuse(std::move(buffers.nodes), buffers.capacity);
     SceneError readError;
-    if (!readJsonDocument(path, doc, readError, std::move(buffers.text))) {
+    if (!readWithKeptBuffers(path, doc, readError)) {
         readError.message = "scene \"" + std::string(name) + "\": " + readError.message;
         logAll({readError});
         return {readError};
     }
-    SceneErrors errors = replaceScene(doc, std::string(name));
-    keepBuffers(doc);
-    return errors;
+    return replaceSceneKeepingBuffers(doc, std::string(name));
 }
 
 SceneErrors SceneFiles::loadFile(const std::filesystem::path& file) {
     JsonDocument doc;
-    JsonStorage buffers = takeBuffers();
-    doc.reuse(std::move(buffers.nodes), buffers.capacity);
     SceneError readError;
-    if (!readJsonDocument(file, doc, readError, std::move(buffers.text))) {
+    if (!readWithKeptBuffers(file, doc, readError)) {
         logAll({readError});
         return {readError};
     }
     std::filesystem::path relative = file.lexically_normal().lexically_relative(contentRoot().lexically_normal());
     std::string name = sceneList_.nameOf(relative.generic_string());
-    SceneErrors errors = replaceScene(doc, name.empty() ? file.stem().string() : name);
-    keepBuffers(doc);
-    return errors;
+    return replaceSceneKeepingBuffers(doc, name.empty() ? file.stem().string() : name);
 }
 
 SceneErrors SceneFiles::loadText(std::string_view text, std::string file, std::string sceneName) {
@@ -92,6 +84,16 @@ SceneErrors SceneFiles::loadText(std::string_view text, std::string file, std::s
         logAll({parseError});
         return {parseError};
     }
+    return replaceSceneKeepingBuffers(doc, std::move(sceneName));
+}
+
+bool SceneFiles::readWithKeptBuffers(const std::filesystem::path& file, JsonDocument& doc, SceneError& error) {
+    JsonStorage buffers = takeBuffers();
+    doc.reuse(std::move(buffers.nodes), buffers.capacity);
+    return readJsonDocument(file, doc, error, std::move(buffers.text));
+}
+
+SceneErrors SceneFiles::replaceSceneKeepingBuffers(JsonDocument& doc, std::string sceneName) {
     SceneErrors errors = replaceScene(doc, std::move(sceneName));
     keepBuffers(doc);
     return errors;

@@ -89,6 +89,10 @@ private:
     // (the system hands fresh pages to each, one fault per page).
     JsonStorage takeBuffers();
     void keepBuffers(JsonDocument& doc);
+    // Reads a scene file into `doc` in the kept buffers.
+    bool readWithKeptBuffers(const std::filesystem::path& file, JsonDocument& doc, SceneError& error);
+    // replaceScene, then keeps the document's buffers for the next load.
+    SceneErrors replaceSceneKeepingBuffers(JsonDocument& doc, std::string sceneName);
     SceneErrors checkDocument(const JsonDocument& doc);
     void logAll(const SceneErrors& errors);
 
